@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/code_page.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+class QTimer;
+class PictureBox;
+
+// The program's one window: the letter label Crka, the picture area Picture1 and the exit hot
+// spot Izhod on a light blue screen, laid out for 1024 × 768 pixels.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Form1();
+
+    // Runs the load step, then shows the window borderless over the whole screen, task bar too.
+    void open();
+
+    std::int16_t widthPx() const { return WidthPx; }
+    std::int16_t heightPx() const { return HeightPx; }
+
+signals:
+    // The program is to end now, with this exit status.
+    void finished(int exitStatus);
+
+protected:
+    // The hot spot is the way out: a close request of the window manager changes nothing.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void formLoad();
+    void timer1Timer();
+    bool hasReachedFullScreen() const;
+    void Load_Naprej();
+
+    // Key handling of Picture1, in letter_display/.
+    void picture1KeyPress(const QString &text);
+    void showCharacter(unsigned char code);
+    static bool Exist(const QString &file);
+    QImage placeholder();
+
+    const CodePage codePage = CodePage::centralEuropean();
+    QLabel *Crka;
+    PictureBox *Picture1;
+    PictureBox *Izhod;
+    QTimer *Timer1;
+    QElapsedTimer sinceLoad;
+    std::int16_t WidthPx = 0;
+    std::int16_t HeightPx = 0;
+    bool placeholderProblemTold = false;
+};

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "picture_box.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    // dead keys and compose sequences arrive as input method text
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    shown = picture;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), shown);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent *event)
+{
+    // keys without a character (modifiers, arrows, function keys) do nothing; Tab with a
+    // modifier still counts as the focus key, never as a character
+    const bool focusKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (event->text().isEmpty() || focusKey) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit typed(event->text());
+}
+
+void PictureBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty())
+        emit typed(event->commitString());
+    event->accept();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    QWidget::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_access.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+FileHandle::FileHandle(FileHandle &&other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)), openError(other.openError),
+      systemError(other.systemError)
+{
+}
+
+FileHandle &FileHandle::operator=(FileHandle &&other) noexcept
+{
+    if (this != &other) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = std::exchange(other.descriptor, -1);
+        openError = other.openError;
+        systemError = other.systemError;
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle()
+{
+    // a failed close changes nothing for a file that was only read
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+QString FileHandle::errorString() const
+{
+    if (openError == OpenError::NotARegularFile)
+        return QStringLiteral("not a regular file");
+    return systemError ? QString::fromLocal8Bit(std::strerror(systemError)) : QString();
+}
+
+int FileHandle::release()
+{
+    return std::exchange(descriptor, -1);
+}
+
+static FileHandle failure(int systemError)
+{
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+        return FileHandle(OpenError::Missing, systemError);
+    case EACCES:
+    case EPERM:
+        return FileHandle(OpenError::NoPermission, systemError);
+    default:
+        return FileHandle(OpenError::Other, systemError);
+    }
+}
+
+FileHandle openRegularFile(const QString &path)
+{
+    const QByteArray name = path.toUtf8();
+    if (name.isEmpty() || name.contains('\0'))
+        return FileHandle(OpenError::Missing, ENOENT);
+
+    // look before opening: opening a device can have effects of its own
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return failure(errno);
+    if (!S_ISREG(status.st_mode))
+        return FileHandle(OpenError::NotARegularFile);
+
+    // O_NONBLOCK in case the name was swapped for a FIFO since the look
+    FileHandle handle(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!handle.isOpen())
+        return failure(errno);
+    if (::fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return FileHandle(OpenError::NotARegularFile);
+    ::fcntl(handle.get(), F_SETFL, ::fcntl(handle.get(), F_GETFL) & ~O_NONBLOCK);
+    return handle;
+}

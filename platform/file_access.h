@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// Why a file could not be opened for reading.
+enum class OpenError { None, Missing, NoPermission, NotARegularFile, Other };
+
+// An open file descriptor, closed when the handle goes away.
+class FileHandle
+{
+public:
+    FileHandle() = default;
+    explicit FileHandle(OpenError error, int systemError = 0)
+        : openError(error), systemError(systemError)
+    {
+    }
+    explicit FileHandle(int descriptor) : descriptor(descriptor) {}
+    FileHandle(FileHandle &&other) noexcept;
+    FileHandle &operator=(FileHandle &&other) noexcept;
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+    ~FileHandle();
+
+    bool isOpen() const { return descriptor >= 0; }
+    int get() const { return descriptor; }
+    OpenError error() const { return openError; }
+    // The system's own words for the error, for messages.
+    QString errorString() const;
+    // Hands the descriptor over to a new owner.
+    int release();
+
+private:
+    int descriptor = -1;
+    OpenError openError = OpenError::None;
+    int systemError = 0;
+};
+
+// Opens path, spelled in UTF-8 as Linux file names are, for reading. Links are followed; anything
+// but a regular file in the end is refused without being opened, so a FIFO, a device or a socket
+// can never make the caller wait.
+FileHandle openRegularFile(const QString &path);

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "user_message.h"
+
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+void tellUser(QWidget *parent, const QString &title, const QString &text)
+{
+    std::fprintf(stderr, "bigletters: %s\n", qPrintable(QString(text).replace(u'\r', u' ')));
+
+    // a lone carriage return ends a line in the message, but Qt breaks lines only at a line feed
+    QString shown = text;
+    shown.replace(QRegularExpression(QStringLiteral("\r(?!\n)")), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::NoIcon, title, shown, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/picture_decoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Pictures the test draws itself, and files that only look like pictures.
+class TestPictureDecoder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void shownPart_data();
+    void shownPart();
+    void noPicture_data();
+    void noPicture();
+
+private:
+    QString at(const QString &name) const { return folder.filePath(name); }
+    void write(const QString &name, const QByteArray &content) const;
+
+    const QSize area{400, 600};
+    QTemporaryDir folder;
+};
+
+// red where the area shows it, blue beyond its right and bottom edges
+static QImage quarters(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, 400, 600, Qt::red);
+    return image;
+}
+
+void TestPictureDecoder::write(const QString &name, const QByteArray &content) const
+{
+    QFile file(at(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+void TestPictureDecoder::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    QVERIFY(quarters({1200, 900}).save(at("large.jpg"), "JPEG"));
+    QVERIFY(quarters({420, 620}).save(at("slightly large.jpg"), "JPEG"));
+    QImage small(100, 50, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    QVERIFY(small.save(at("small.jpg"), "JPEG"));
+    QVERIFY(small.save(at("png named jpg.jpg"), "PNG"));
+    write("text.jpg", "this is a note, not a picture\n");
+    write("empty.jpg", {});
+    QVERIFY(QDir(folder.path()).mkdir("folder.jpg"));
+}
+
+void TestPictureDecoder::shownPart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("larger than the area: its top left") << "large.jpg" << QSize(400, 600)
+                                                        << QColor(Qt::red);
+    QTest::newRow("a little larger") << "slightly large.jpg" << QSize(400, 600) << QColor(Qt::red);
+    QTest::newRow("smaller: whole") << "small.jpg" << QSize(100, 50) << QColor(Qt::green);
+    QTest::newRow("read by content, not by name") << "png named jpg.jpg" << QSize(100, 50)
+                                                  << QColor(Qt::green);
+}
+
+void TestPictureDecoder::shownPart()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QColor, colour);
+    const LoadedPicture loaded = loadPicture(at(name), area);
+    QVERIFY2(!loaded.image.isNull(), qPrintable(loaded.detail));
+    QCOMPARE(loaded.image.size(), size);
+    // JPEG colours are near, not exact, and bleed a few pixels across an edge
+    for (const QPoint corner : {QPoint(0, 0), QPoint(size.width() - 12, size.height() - 12)}) {
+        const QColor seen = loaded.image.pixelColor(corner);
+        QVERIFY2(qAbs(seen.red() - colour.red()) < 24 && qAbs(seen.green() - colour.green()) < 24 &&
+                     qAbs(seen.blue() - colour.blue()) < 24,
+                 qPrintable(seen.name()));
+    }
+    QVERIFY(loaded.problem.isEmpty());
+}
+
+void TestPictureDecoder::noPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("missing") << "none.jpg" << "datoteka ne obstaja";
+    QTest::newRow("no folder") << "Slike/empty.jpg" << "datoteka ne obstaja";
+    QTest::newRow("a folder") << "folder.jpg" << "to ni navadna datoteka";
+    QTest::newRow("text") << "text.jpg" << "datoteka ni slika v znani obliki";
+    QTest::newRow("empty") << "empty.jpg" << "datoteka ni slika v znani obliki";
+}
+
+void TestPictureDecoder::noPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    const LoadedPicture loaded = loadPicture(at(name), area);
+    QVERIFY(loaded.image.isNull());
+    QCOMPARE(loaded.problem, problem);
+    QVERIFY(!loaded.detail.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPictureDecoder)
+#include "tst_picture_decoder.moc"
