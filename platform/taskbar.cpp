@@ -31,10 +31,11 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 
 void keepOffTaskbar(QWindow *window)
 {
+    // the offscreen platform answers as X11 too, without a connection
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window)
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (QGuiApplication::platformName() != u"xcb" || !connection || !window)
         return;
-    xcb_connection_t *connection = x11->connection();
     const xcb_atom_t states[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
                                  atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
     // Qt keeps the states it finds on the window when it adds its own at the first show

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window on Qt's offscreen platform with a 1024 x 768 screen at 96 dpi.
+#include "main_window/form1.h"
+#include "main_window/picture_box.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// Dismisses every modal box that opens, and keeps what each said.
+class BoxWatcher : public QObject
+{
+public:
+    BoxWatcher()
+    {
+        connect(&poll, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                titles << box->windowTitle();
+                texts << box->text();
+                box->accept();
+            }
+        });
+        poll.start(5);
+    }
+    QStringList titles;
+    QStringList texts;
+
+private:
+    QTimer poll;
+};
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void layout_data();
+    void layout();
+    void caption_data();
+    void caption();
+    void pictureChoice_data();
+    void pictureChoice();
+    void missingPlaceholderIsToldOnce();
+    void focusMovesWithTab();
+    void onlyDoubleClickOnHotSpotEnds();
+
+private:
+    // a key press with the text it delivers, as a keyboard layout would send it
+    static void type(QWidget *widget, const QString &text)
+    {
+        QTest::sendKeyEvent(QTest::KeyAction::Click, widget, Qt::Key_unknown, text,
+                            Qt::NoModifier);
+    }
+    void picture(const QString &name, QColor colour) const;
+    template <typename T> T *element(const char *name) const
+    {
+        return form->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir folder;
+    QString startDir;
+    std::unique_ptr<Form1> form;
+};
+
+void TestForm1::picture(const QString &name, QColor colour) const
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/") + name), "JPEG"));
+}
+
+void TestForm1::init()
+{
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Slike")));
+    startDir = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    picture(QStringLiteral("empty.jpg"), Qt::blue);
+    picture(QStringLiteral("a.jpg"), Qt::green);
+    picture(QStringLiteral("č.jpg"), Qt::red);
+    QFile damaged(folder.filePath(QStringLiteral("Slike/d.jpg")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xff\xd8\xff not really");
+
+    form = std::make_unique<Form1>();
+    form->open();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TestForm1::cleanup()
+{
+    form.reset();
+    QDir::setCurrent(startDir);
+    folder.remove();
+    folder = QTemporaryDir();
+}
+
+void TestForm1::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("window") << QString() << QRect(0, 0, 1024, 768);
+    QTest::newRow("Crka") << "Crka" << QRect(128, 160, 361, 433);
+    QTest::newRow("Picture1") << "Picture1" << QRect(504, 80, 400, 600);
+    QTest::newRow("Izhod") << "Izhod" << QRect(976, 24, 25, 25);
+}
+
+void TestForm1::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    const QWidget *widget = name.isEmpty() ? form.get() : element<QWidget>(qPrintable(name));
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->palette().color(widget->backgroundRole()), QColor(128, 128, 255));
+}
+
+void TestForm1::caption_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a") << "a" << "A";
+    QTest::newRow("A") << "A" << "A";
+    QTest::newRow("č") << "č" << "Č";
+    QTest::newRow("ž") << "ž" << "Ž";
+    QTest::newRow("ß") << "ß" << "ß";
+    QTest::newRow("digit") << "7" << "7";
+    QTest::newRow("ampersand draws nothing") << "&" << "";
+    QTest::newRow("Enter") << "\r" << "\r";
+    QTest::newRow("Escape") << "\x1b" << "\x1b";
+    QTest::newRow("slash") << "/" << "/";
+    QTest::newRow("outside the code page: no change") << "ñ" << "Q";
+    QTest::newRow("compose result of two letters: the last") << "ab" << "B";
+}
+
+void TestForm1::caption()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, caption);
+    auto *picture1 = element<PictureBox>("Picture1");
+    type(picture1, QStringLiteral("q"));
+    type(picture1, typed);
+    QCOMPARE(element<QLabel>("Crka")->text(), caption);
+}
+
+void TestForm1::pictureChoice_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("own picture") << "a" << QColor(Qt::green);
+    QTest::newRow("name in the case typed") << "A" << QColor(Qt::blue);
+    QTest::newRow("č") << "č" << QColor(Qt::red);
+    QTest::newRow("no picture: placeholder") << "x" << QColor(Qt::blue);
+    QTest::newRow("damaged picture: placeholder") << "d" << QColor(Qt::blue);
+    QTest::newRow("slash: placeholder") << "/" << QColor(Qt::blue);
+}
+
+void TestForm1::pictureChoice()
+{
+    QFETCH(QString, typed);
+    QFETCH(QColor, colour);
+    auto *picture1 = element<PictureBox>("Picture1");
+    type(picture1, typed);
+    const QColor seen = picture1->picture().pixelColor(10, 10);
+    QVERIFY2(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
+                     qAbs(seen.blue() - colour.blue()) <
+                 48,
+             qPrintable(seen.name()));
+}
+
+void TestForm1::missingPlaceholderIsToldOnce()
+{
+    QVERIFY(QFile::remove(QStringLiteral("Slike/empty.jpg")));
+    auto *picture1 = element<PictureBox>("Picture1");
+    type(picture1, QStringLiteral("a"));
+    QVERIFY(!picture1->picture().isNull());
+
+    BoxWatcher boxes;
+    type(picture1, QStringLiteral("x"));
+    QCOMPARE(element<QLabel>("Crka")->text(), QStringLiteral("X"));
+    QCOMPARE(boxes.titles, QStringList{QStringLiteral("Napaka")});
+    QCOMPARE(boxes.texts.first(),
+             QStringLiteral("Nadomestne slike »Slike/empty.jpg« ni mogoče naložiti: "
+                            "datoteka ne obstaja."));
+    // the previous character's picture does not stay
+    QVERIFY(picture1->picture().isNull());
+
+    type(picture1, QStringLiteral("y"));
+    QCOMPARE(element<QLabel>("Crka")->text(), QStringLiteral("Y"));
+    type(picture1, QStringLiteral("a"));
+    QVERIFY(!picture1->picture().isNull());
+    QCOMPARE(boxes.titles.size(), 1);
+}
+
+void TestForm1::focusMovesWithTab()
+{
+    auto *picture1 = element<PictureBox>("Picture1");
+    auto *izhod = element<PictureBox>("Izhod");
+    QCOMPARE(QApplication::focusWidget(), picture1);
+    QTest::keyClick(picture1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), izhod);
+    type(izhod, QStringLiteral("a"));
+    QCOMPARE(element<QLabel>("Crka")->text(), QString());
+    QTest::keyClick(izhod, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), picture1);
+    QTest::keyClick(picture1, Qt::Key_Shift);
+    QCOMPARE(element<QLabel>("Crka")->text(), QString());
+}
+
+void TestForm1::onlyDoubleClickOnHotSpotEnds()
+{
+    QSignalSpy finished(form.get(), &Form1::finished);
+    QTest::mouseClick(element<QWidget>("Izhod"), Qt::LeftButton);
+    QTest::mouseDClick(element<QWidget>("Picture1"), Qt::LeftButton);
+    QTest::mouseDClick(element<QWidget>("Crka"), Qt::LeftButton);
+    QTest::mouseDClick(form.get(), Qt::LeftButton);
+    QCOMPARE(finished.size(), 0);
+    QTest::mouseDClick(element<QWidget>("Izhod"), Qt::LeftButton);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), 0);
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
