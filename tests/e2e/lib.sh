@@ -36,12 +36,13 @@ check() { # check DESCRIPTION COMMAND...
     local what=$1
     shift
     checks=$((checks + 1))
-    if "$@"; then pass "$what"; else fail "$what"; fi
+    if "$@" >/dev/null; then pass "$what"; else fail "$what"; fi
 }
 
 # start_x WIDTHxHEIGHT: a private Xvfb on a free display number
 start_x() {
-    local fifo="$work/displayfd"
+    local fifo
+    fifo=$(mktemp -u "$work/displayfd.XXXX")
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "${1}x24" -noreset -nolisten tcp 3>"$fifo" 2>"$work/xvfb.log" &
     pids+=($!)
@@ -73,11 +74,13 @@ wait_until() {
     return 1
 }
 
-# start_program FOLDER: the program with FOLDER as its current directory
+# start_program FOLDER [nowait]: the program with FOLDER as its current directory; waits for its
+# window unless told not to
 start_program() {
     (cd "$1" && exec "$program") >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=("$app")
+    [ "${2:-}" = nowait ] && return
     wait_until "the window Form1" xdotool search --onlyvisible --name '^Form1$'
     window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1)
     # let it reach its full-screen size and draw

@@ -44,6 +44,7 @@ private slots:
     void cleanup();
     void layout_data();
     void layout();
+    void measuresOnceAndRunsOn();
     void caption_data();
     void caption();
     void pictureChoice_data();
@@ -121,6 +122,17 @@ void TestForm1::layout()
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->palette().color(widget->backgroundRole()), QColor(128, 128, 255));
+}
+
+void TestForm1::measuresOnceAndRunsOn()
+{
+    BoxWatcher boxes;
+    QTRY_VERIFY(!element<QTimer>("Timer1")->isActive());
+    QCOMPARE(form->widthPx(), 1024);
+    QCOMPARE(form->heightPx(), 768);
+    QTest::qWait(20);
+    QVERIFY(boxes.titles.isEmpty());
+    QVERIFY(form->isVisible());
 }
 
 void TestForm1::caption_data()
