@@ -2,10 +2,16 @@
 #include "picture_decoder.h"
 
 #include "file_access.h"
+#include "jpeg_decoder.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QRect>
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
 
 static QString openProblem(OpenError error)
 {
@@ -35,12 +41,40 @@ static QString decodeProblem(QImageReader::ImageReaderError error)
     }
 }
 
+static bool startsLikeJpeg(int descriptor)
+{
+    unsigned char start[2] = {};
+    return ::pread(descriptor, start, sizeof start, 0) == sizeof start && start[0] == 0xFF &&
+           start[1] == 0xD8;
+}
+
+static LoadedPicture loadJpeg(FileHandle handle, const QSize &shown)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(::fdopen(handle.get(), "rb"),
+                                                                 &std::fclose);
+    if (!file)
+        return {QImage(), openProblem(OpenError::Other), QStringLiteral("cannot read the file")};
+    handle.release();
+    // the same bound as Qt keeps for the pictures it decodes itself
+    const long memoryLimit = long(QImageReader::allocationLimit()) * 1024 * 1024;
+    JpegPicture decoded = decodeJpegCorner(file.get(), shown, memoryLimit);
+    if (decoded.image.isNull() && decoded.tooLarge)
+        return {QImage(), QStringLiteral("slika je prevelika"), decoded.error};
+    if (decoded.image.isNull())
+        return {QImage(), decodeProblem(QImageReader::InvalidDataError), decoded.error};
+    return {std::move(decoded.image), QString(), QString()};
+}
+
 LoadedPicture loadPicture(const QString &path, const QSize &shown)
 {
     FileHandle handle = openRegularFile(path);
     if (!handle.isOpen())
         return {QImage(), openProblem(handle.error()), handle.errorString()};
+    if (startsLikeJpeg(handle.get()))
+        return loadJpeg(std::move(handle), shown);
 
+    // any other format Qt reads; those without a clip of their own are decoded whole and cut,
+    // within Qt's allocation limit
     QFile file;
     if (!file.open(handle.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return {QImage(), openProblem(OpenError::Other), file.errorString()};

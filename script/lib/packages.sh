@@ -2,7 +2,7 @@
 # Debian packages the two commands need, installed only when missing.
 
 # to build the program
-build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev)
+build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev)
 # for the program to look right: the metric twin of Times New Roman
 run_packages=(fonts-liberation2)
 # to draw the sample pictures, and to show the program where there is no display

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jpeg_decoder.h"
+
+#include <algorithm>
+#include <csetjmp>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// a real progressive JPEG has about ten scans; thousands of tiny ones would only burn time
+constexpr int maxScans = 100;
+
+struct ErrorManager
+{
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+// Everything that libjpeg's error exit must leave intact lives here, in the caller's frame.
+struct Decoding
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+    jpeg_progress_mgr progress{};
+    QImage image;
+};
+
+[[noreturn]] void onError(j_common_ptr cinfo)
+{
+    auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
+    errors->base.format_message(cinfo, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// warnings, such as a file cut short, still leave a picture worth showing
+void onMessage(j_common_ptr) {}
+
+void limitScans(j_common_ptr cinfo)
+{
+    const auto *decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (decompress->input_scan_number > maxScans) {
+        auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
+        errors->base.msg_code = 0;
+        std::snprintf(errors->message, sizeof errors->message, "more than %d scans", maxScans);
+        std::longjmp(errors->jump, 1);
+    }
+}
+
+// Adobe's CMYK JPEGs store the inks inverted, so each channel times black is the light left.
+void cmykToRgb(QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *pixel = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x, pixel += 4) {
+            const int c = pixel[0], m = pixel[1], yellow = pixel[2], k = pixel[3];
+            reinterpret_cast<QRgb *>(pixel)[0] = qRgb(c * k / 255, m * k / 255, yellow * k / 255);
+        }
+    }
+}
+
+// No object with a destructor may live in this frame past setjmp: a libjpeg error jumps back here.
+bool decompress(Decoding &d, std::FILE *file, const QSize &shown, long memoryLimit)
+{
+    d.cinfo.err = jpeg_std_error(&d.errors.base);
+    d.errors.base.error_exit = onError;
+    d.errors.base.output_message = onMessage;
+    if (setjmp(d.errors.jump))
+        return false;
+
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.mem->max_memory_to_use = memoryLimit;
+    d.progress.progress_monitor = limitScans;
+    d.cinfo.progress = &d.progress;
+    jpeg_stdio_src(&d.cinfo, file);
+    jpeg_read_header(&d.cinfo, TRUE);
+    const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    jpeg_start_decompress(&d.cinfo);
+
+    // cropping keeps whole blocks, so the decoded strip may be a little wider than asked
+    JDIMENSION left = 0;
+    JDIMENSION width = std::min<JDIMENSION>(d.cinfo.output_width, shown.width());
+    if (width < d.cinfo.output_width)
+        jpeg_crop_scanline(&d.cinfo, &left, &width);
+    const JDIMENSION height = std::min<JDIMENSION>(d.cinfo.output_height, shown.height());
+    d.image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (d.image.isNull()) {
+        d.errors.base.msg_code = JERR_OUT_OF_MEMORY;
+        std::snprintf(d.errors.message, sizeof d.errors.message, "out of memory");
+        return false;
+    }
+    while (d.cinfo.output_scanline < height) {
+        JSAMPROW row = d.image.scanLine(static_cast<int>(d.cinfo.output_scanline));
+        jpeg_read_scanlines(&d.cinfo, &row, 1);
+    }
+    // the rows below are not shown, so they are never decoded
+    jpeg_abort_decompress(&d.cinfo);
+    if (cmyk)
+        cmykToRgb(d.image);
+    return true;
+}
+
+} // namespace
+
+JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLimit)
+{
+    Decoding decoding;
+    const bool decoded = decompress(decoding, file, shown, memoryLimit);
+    jpeg_destroy_decompress(&decoding.cinfo);
+    if (!decoded) {
+        const int code = decoding.errors.base.msg_code;
+        return {QImage(), QString::fromLocal8Bit(decoding.errors.message),
+                code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY};
+    }
+    const QSize size = decoding.image.size().boundedTo(shown);
+    if (size == decoding.image.size())
+        return {std::move(decoding.image), QString()};
+    return {decoding.image.copy(QRect(QPoint(0, 0), size)), QString()};
+}

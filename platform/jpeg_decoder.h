@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstdio>
+
+// What came of decoding a JPEG: a picture, or libjpeg's reason there is none.
+struct JpegPicture
+{
+    QImage image;
+    QString error;
+    bool tooLarge = false; // it would need more memory than allowed
+};
+
+// Decodes the top left corner of the JPEG read from file, of at most the given size, with
+// libjpeg-turbo: only the rows shown are decompressed and only the columns shown are converted.
+// libjpeg's whole-image buffers, which a progressive JPEG needs, are held to memoryLimit bytes;
+// a file that would need more, or that has more scans than any real picture, gives no picture.
+JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLimit);

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Damaged, hostile and mislabelled picture files through the program's own loading code: each
+// ends with its top left corner shown or with no picture and a reason, within a memory bound.
+#include "platform/picture_decoder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+class TestPictureFuzz : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void damaged_data();
+    void damaged();
+    void hostileHeadersStayWithinMemory_data();
+    void hostileHeadersStayWithinMemory();
+
+private:
+    QString write(const QByteArray &content) const;
+    static QByteArray encode(bool progressive, const char *format = "JPEG");
+
+    const QSize area{400, 600};
+    QTemporaryDir folder;
+    QByteArray baseline;
+    QByteArray progressive;
+};
+
+// a picture larger than the area, so that the clip is always at work
+QByteArray TestPictureFuzz::encode(bool progressive, const char *format)
+{
+    QImage image(640, 800, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QPainter painter(&image);
+    for (int i = 0; i < 20; ++i)
+        painter.fillRect(i * 32, i * 40, 64, 64, QColor::fromHsv(i * 18, 200, 230));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+QString TestPictureFuzz::write(const QByteArray &content) const
+{
+    static int count = 0;
+    const QString path = folder.filePath(QStringLiteral("case%1.jpg").arg(++count));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
+}
+
+void TestPictureFuzz::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    baseline = encode(false);
+    progressive = encode(true);
+    QVERIFY(baseline.size() > 1000 && progressive.size() > 1000 && baseline != progressive);
+}
+
+// where the frame header stores height and width
+static qsizetype frameHeader(const QByteArray &jpeg)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
+        if (uchar(jpeg[i]) == 0xFF && (uchar(jpeg[i + 1]) == 0xC0 || uchar(jpeg[i + 1]) == 0xC2))
+            return i;
+    }
+    return -1;
+}
+
+static QByteArray withSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype at = frameHeader(jpeg);
+    jpeg[at + 5] = char(height >> 8);
+    jpeg[at + 6] = char(height);
+    jpeg[at + 7] = char(width >> 8);
+    jpeg[at + 8] = char(width);
+    return jpeg;
+}
+
+// the first scan written again and again after itself
+static QByteArray withRepeatedScan(const QByteArray &jpeg, int times)
+{
+    const qsizetype start = jpeg.indexOf("\xFF\xDA");
+    qsizetype end = start + 2;
+    while (end + 1 < jpeg.size() &&
+           !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 &&
+             (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
+        ++end;
+    const QByteArray scan = jpeg.mid(start, end - start);
+    return jpeg.left(end) + scan.repeated(times) + jpeg.mid(end);
+}
+
+void TestPictureFuzz::damaged_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    for (const auto &[name, jpeg] : {std::pair{"baseline", baseline}, {"progressive", progressive}}) {
+        QTest::addRow("%s whole", name) << jpeg;
+        const qsizetype step = qMax<qsizetype>(1, jpeg.size() / 120);
+        for (qsizetype length = 0; length < jpeg.size(); length += step)
+            QTest::addRow("%s cut at %lld", name, qlonglong(length)) << jpeg.left(length);
+
+        QRandomGenerator random(2026);
+        for (int round = 0; round < 150; ++round) {
+            QByteArray flipped = jpeg;
+            const int flips = 1 + random.bounded(8);
+            for (int i = 0; i < flips; ++i)
+                flipped[2 + random.bounded(int(jpeg.size()) - 2)] ^= char(1 << random.bounded(8));
+            QTest::addRow("%s flipped %d", name, round) << flipped;
+        }
+
+        const qsizetype frame = frameHeader(jpeg);
+        QByteArray marker = jpeg;
+        marker[frame + 1] = char(0xC3); // lossless
+        QTest::addRow("%s as a lossless frame", name) << marker;
+        marker[frame + 1] = char(0xCF); // arithmetic coding, lossless
+        QTest::addRow("%s as an arithmetic frame", name) << marker;
+        QByteArray length = jpeg;
+        length[frame + 2] = char(0xFF);
+        QTest::addRow("%s frame length too long", name) << length;
+        length[frame + 3] = char(0x00);
+        length[frame + 2] = char(0x00);
+        QTest::addRow("%s frame length zero", name) << length;
+        QTest::addRow("%s no frame", name) << QByteArray(jpeg).remove(frame, 2);
+        QTest::addRow("%s zero size", name) << withSize(jpeg, 0, 0);
+        QTest::addRow("%s one pixel wide and very tall", name) << withSize(jpeg, 1, 65500);
+        QTest::addRow("%s very wide and one pixel tall", name) << withSize(jpeg, 65500, 1);
+        QTest::addRow("%s without its end", name) << jpeg.left(jpeg.size() - 2);
+        QTest::addRow("%s start twice", name) << QByteArray("\xFF\xD8") + jpeg;
+    }
+    QTest::newRow("png named jpg") << encode(false, "PNG");
+    QTest::newRow("bmp named jpg") << encode(false, "BMP");
+    QTest::newRow("text named jpg") << QByteArray("Slike za otroke\n");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("start of a jpeg only") << QByteArray("\xFF\xD8");
+    QTest::newRow("start of a jpeg and a marker") << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("zeros") << QByteArray(4096, '\0');
+}
+
+void TestPictureFuzz::damaged()
+{
+    QFETCH(QByteArray, content);
+    const LoadedPicture loaded = loadPicture(write(content), area);
+    if (loaded.image.isNull()) {
+        QVERIFY(!loaded.problem.isEmpty());
+    } else {
+        QVERIFY(loaded.image.width() <= area.width() && loaded.image.height() <= area.height());
+        QVERIFY(loaded.problem.isEmpty());
+    }
+}
+
+void TestPictureFuzz::hostileHeadersStayWithinMemory_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("problem");
+    // a baseline picture is read row by row, so only its first rows cost anything
+    QTest::newRow("baseline claiming 65500 x 65500")
+        << withSize(baseline, 65500, 65500) << true << QString();
+    // a progressive one would need every coefficient of the whole picture at once
+    QTest::newRow("progressive claiming 65500 x 65500")
+        << withSize(progressive, 65500, 65500) << false << "slika je prevelika";
+    QTest::newRow("progressive claiming 30000 x 30000")
+        << withSize(progressive, 30000, 30000) << false << "slika je prevelika";
+    // each scan costs a pass over the whole picture
+    QTest::newRow("thousands of scans")
+        << withRepeatedScan(progressive, 3000) << false << "slika je poškodovana";
+}
+
+static long peakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void TestPictureFuzz::hostileHeadersStayWithinMemory()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, shown);
+    QFETCH(QString, problem);
+    const long before = peakResidentKilobytes();
+    const LoadedPicture loaded = loadPicture(write(content), area);
+    QCOMPARE(!loaded.image.isNull(), shown);
+    if (shown)
+        QCOMPARE(loaded.image.size(), area);
+    QCOMPARE(loaded.problem, problem);
+    // the bound is Qt's allocation limit for decoded pictures
+    const long grownMegabytes = (peakResidentKilobytes() - before) / 1024;
+    QVERIFY2(grownMegabytes <= QImageReader::allocationLimit(),
+             qPrintable(QStringLiteral("grew by %1 MB").arg(grownMegabytes)));
+}
+
+QTEST_GUILESS_MAIN(TestPictureFuzz)
+#include "tst_picture_fuzz.moc"
