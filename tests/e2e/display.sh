@@ -76,5 +76,6 @@ click 300 300 2
 check "a double-click elsewhere does nothing" program_alive
 
 click 988 36 2
-check "a double-click on the hot spot ends the program with status 0" test "$(wait_for_exit)" = 0
+wait_for_exit
+check "a double-click on the hot spot ends the program with status 0" test "$exit_status" = 0
 finish

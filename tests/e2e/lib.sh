@@ -19,6 +19,10 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
+    if [ -s "$work/stderr" ]; then
+        echo "  the program's standard error ends:" >&2
+        tail -n 40 "$work/stderr" | sed 's/^/  | /' >&2
+    fi
     if [ -n "${DISPLAY:-}" ]; then
         import -window root "$work/failure-$failures.png" 2>/dev/null &&
             cp "$work/failure-$failures.png" "${E2E_SHOTS:-/tmp}/$(basename "$0" .sh)-failure-$failures.png" 2>/dev/null || true
@@ -90,20 +94,18 @@ start_program() {
 # program_alive: whether the program is still running
 program_alive() { kill -0 "$app" 2>/dev/null; }
 
-# wait_for_exit: the program's exit status, after waiting up to five seconds
+# wait_for_exit: waits up to ten seconds for the program to end and sets exit_status to its status,
+# or to "running"; it runs in this shell, as only the shell that started the program can reap it
 wait_for_exit() {
     local tries
-    for tries in $(seq 100); do
+    for tries in $(seq 200); do
         program_alive || break
         sleep 0.05
     done
-    if program_alive; then
-        echo timeout
-        return
-    fi
-    local status=0
-    wait "$app" || status=$?
-    echo "$status"
+    exit_status=running
+    program_alive && return
+    exit_status=0
+    wait "$app" || exit_status=$?
 }
 
 # key NAME...: presses keys (xdotool names) on the program, then lets it draw

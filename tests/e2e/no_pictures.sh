@@ -26,5 +26,6 @@ check "the picture area shows only the background" \
 check "the problem was told once" test "$(grep -c Nadomestne "$work/stderr")" -eq 1
 
 click 988 36 2
-check "the hot spot ends the program" test "$(wait_for_exit)" = 0
+wait_for_exit
+check "the hot spot ends the program" test "$exit_status" = 0
 finish

@@ -28,7 +28,8 @@ if [ "$expected" = runs ]; then
     shoot
     check "typing works" near "$(scaled 510)" "$(scaled 90)" 255 0 0
     click "$(scaled 988)" "$(scaled 36)" 2
-    check "the hot spot ends the program with status 0" test "$(wait_for_exit)" = 0
+    wait_for_exit
+    check "the hot spot ends the program with status 0" test "$exit_status" = 0
 else
     check "a $size screen at $dpi dpi brings the box titled Napaka" \
         wait_until "the box" xdotool search --onlyvisible --name '^Napaka$'
@@ -39,7 +40,8 @@ else
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     key Return
-    check "OK ends the program with status 1" test "$(wait_for_exit)" = 1
+    wait_for_exit
+    check "OK ends the program with status 1" test "$exit_status" = 1
     check "standard error tells why" grep -q 'Prestavite resolucijo na 1024x768!' "$work/stderr"
 fi
 finish

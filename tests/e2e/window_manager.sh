@@ -36,5 +36,6 @@ sleep 0.3
 check "a close request of the window manager does not end the program" program_alive
 
 click 988 36 2
-check "the hot spot ends the program" test "$(wait_for_exit)" = 0
+wait_for_exit
+check "the hot spot ends the program" test "$exit_status" = 0
 finish
