@@ -7,6 +7,8 @@ build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62
 run_packages=(fonts-liberation2)
 # to draw the sample pictures, and to show the program where there is no display
 sample_packages=(imagemagick xvfb xdotool)
+# for the fuzzing run of the picture loader
+fuzz_packages=(clang libclang-rt-14-dev)
 # for the tests on a real X server
 test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl)
 
@@ -32,10 +34,13 @@ need_packages() {
     fi
 }
 
-# build_program DIR [CMAKE OPTION...]: configures and builds into DIR
+# build_program DIR [CMAKE OPTION...] [--target NAME]: configures and builds into DIR
 build_program() {
-    local dir=$1
+    local dir=$1 options=() target=()
     shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir"
+    while [ $# -gt 0 ]; do
+        if [ "$1" = --target ]; then target=(--target "$2"); shift 2; else options+=("$1"); shift; fi
+    done
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+    cmake --build "$dir" "${target[@]}"
 }
