@@ -2,10 +2,12 @@
 // The window on Qt's offscreen platform with a 1024 x 768 screen at 96 dpi.
 #include "main_window/form1.h"
 #include "main_window/picture_box.h"
+#include "platform/code_page.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -47,6 +49,8 @@ private slots:
     void measuresOnceAndRunsOn();
     void caption_data();
     void caption();
+    void everyCharacterOfTheCodePage();
+    void inputMethodText();
     void pictureChoice_data();
     void pictureChoice();
     void missingPlaceholderIsToldOnce();
@@ -150,6 +154,9 @@ void TestForm1::caption_data()
     QTest::newRow("Escape") << "\x1b" << "\x1b";
     QTest::newRow("slash") << "/" << "/";
     QTest::newRow("outside the code page: no change") << "ñ" << "Q";
+    QTest::newRow("emoji: no change") << "😀" << "Q";
+    QTest::newRow("lone surrogate: no change") << QString(QChar(0xD800)) << "Q";
+    QTest::newRow("dead key, no text yet: no change") << "" << "Q";
     QTest::newRow("compose result of two letters: the last") << "ab" << "B";
 }
 
@@ -161,6 +168,36 @@ void TestForm1::caption()
     type(picture1, QStringLiteral("q"));
     type(picture1, typed);
     QCOMPARE(element<QLabel>("Crka")->text(), caption);
+}
+
+void TestForm1::everyCharacterOfTheCodePage()
+{
+    const CodePage codePage = CodePage::centralEuropean();
+    auto *picture1 = element<PictureBox>("Picture1");
+    auto *crka = element<QLabel>("Crka");
+    for (int code = 0; code < 256; ++code) {
+        const auto character = codePage.character(static_cast<unsigned char>(code));
+        if (!character)
+            continue;
+        picture1->setPicture(QImage());
+        type(picture1, QString(*character));
+        const QString caption = crka->text();
+        QVERIFY2(caption.size() == (*character == u'&' ? 0 : 1), qPrintable(QString::number(code)));
+        QVERIFY(caption.isEmpty() || codePage.code(caption[0].unicode()));
+        QVERIFY(!picture1->picture().isNull());
+    }
+}
+
+void TestForm1::inputMethodText()
+{
+    // a dead caron and c, composed by the input method
+    auto *picture1 = element<PictureBox>("Picture1");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("č"));
+    QApplication::sendEvent(picture1, &composed);
+    QCOMPARE(element<QLabel>("Crka")->text(), QStringLiteral("Č"));
+    const QColor seen = picture1->picture().pixelColor(10, 10);
+    QVERIFY2(seen.red() > 200 && seen.green() < 60, qPrintable(seen.name()));
 }
 
 void TestForm1::pictureChoice_data()
