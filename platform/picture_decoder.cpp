@@ -87,5 +87,8 @@ LoadedPicture loadPicture(const QString &path, const QSize &shown)
     QImage image = reader.read();
     if (image.isNull())
         return {QImage(), decodeProblem(reader.error()), reader.errorString()};
+    // a header can hide the picture's size until it is read, and then nothing was clipped
+    if (image.width() > shown.width() || image.height() > shown.height())
+        image = image.copy(QRect(QPoint(0, 0), image.size().boundedTo(shown)));
     return {std::move(image), QString(), QString()};
 }

@@ -4,6 +4,7 @@
 #include "platform/picture_decoder.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -147,6 +148,16 @@ void TestPictureFuzz::damaged_data()
     QTest::newRow("start of a jpeg only") << QByteArray("\xFF\xD8");
     QTest::newRow("start of a jpeg and a marker") << QByteArray("\xFF\xD8\xFF");
     QTest::newRow("zeros") << QByteArray(4096, '\0');
+
+    // inputs the fuzzer once found to break the loader
+    const QDir regressions(QStringLiteral(FUZZ_REGRESSIONS));
+    const QStringList found = regressions.entryList(QDir::Files);
+    QVERIFY(!found.isEmpty());
+    for (const QString &name : found) {
+        QFile file(regressions.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::addRow("fuzzer found %s", qPrintable(name)) << file.readAll();
+    }
 }
 
 void TestPictureFuzz::damaged()
