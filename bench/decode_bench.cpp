@@ -78,7 +78,8 @@ int main(int argc, char *argv[])
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QTemporaryDir folder;
 
-    std::printf("%-22s %12s %14s %14s\n", "picture", "corner (ms)", "Qt clip (ms)", "Qt whole (ms)");
+    std::printf("%-22s %12s %14s %14s\n", "picture", "corner (ms)", "Qt clip (ms)",
+                "Qt whole (ms)");
     for (const auto &[size, progressive] : {std::pair{QSize(400, 600), false},
                                             {QSize(1600, 1200), false},
                                             {QSize(6000, 4000), false},

@@ -28,7 +28,9 @@ std::optional<char32_t> decodeByte(iconv_t descriptor, unsigned char code)
     if (iconv(descriptor, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
         outLeft != 0)
         return std::nullopt;
-    const auto byte = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(out[i])); };
+    const auto byte = [&](int i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(out[i]));
+    };
     return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 

@@ -12,8 +12,7 @@
 FileHandle::FileHandle(FileHandle &&other) noexcept
     : descriptor(std::exchange(other.descriptor, -1)), openError(other.openError),
       systemError(other.systemError)
-{
-}
+{}
 
 FileHandle &FileHandle::operator=(FileHandle &&other) noexcept
 {
@@ -67,7 +66,9 @@ FileHandle openRegularFile(const QString &path)
         return FileHandle(OpenError::Missing, ENOENT);
 
     // look before opening: opening a device can have effects of its own
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(name.constData(), &status) != 0)
         return failure(errno);
     if (!S_ISREG(status.st_mode))

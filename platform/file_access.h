@@ -4,7 +4,14 @@
 #include <QString>
 
 // Why a file could not be opened for reading.
-enum class OpenError { None, Missing, NoPermission, NotARegularFile, Other };
+enum class OpenError
+{
+    None,
+    Missing,
+    NoPermission,
+    NotARegularFile,
+    Other
+};
 
 // An open file descriptor, closed when the handle goes away.
 class FileHandle
@@ -13,8 +20,7 @@ public:
     FileHandle() = default;
     explicit FileHandle(OpenError error, int systemError = 0)
         : openError(error), systemError(systemError)
-    {
-    }
+    {}
     explicit FileHandle(int descriptor) : descriptor(descriptor) {}
     FileHandle(FileHandle &&other) noexcept;
     FileHandle &operator=(FileHandle &&other) noexcept;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <csetjmp>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 

@@ -51,7 +51,7 @@ static bool startsLikeJpeg(int descriptor)
 static LoadedPicture loadJpeg(FileHandle handle, const QSize &shown)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(::fdopen(handle.get(), "rb"),
-                                                                 &std::fclose);
+                                                                &std::fclose);
     if (!file)
         return {QImage(), openProblem(OpenError::Other), QStringLiteral("cannot read the file")};
     handle.release();

@@ -62,12 +62,12 @@ void TestPictureDecoder::shownPart_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("larger than the area: its top left") << "large.jpg" << QSize(400, 600)
-                                                        << QColor(Qt::red);
+    QTest::newRow("larger than the area: its top left")
+        << "large.jpg" << QSize(400, 600) << QColor(Qt::red);
     QTest::newRow("a little larger") << "slightly large.jpg" << QSize(400, 600) << QColor(Qt::red);
     QTest::newRow("smaller: whole") << "small.jpg" << QSize(100, 50) << QColor(Qt::green);
-    QTest::newRow("read by content, not by name") << "png named jpg.jpg" << QSize(100, 50)
-                                                  << QColor(Qt::green);
+    QTest::newRow("read by content, not by name")
+        << "png named jpg.jpg" << QSize(100, 50) << QColor(Qt::green);
 }
 
 void TestPictureDecoder::shownPart()
@@ -92,11 +92,16 @@ void TestPictureDecoder::noPicture_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("missing") << "none.jpg" << "datoteka ne obstaja";
-    QTest::newRow("no folder") << "Slike/empty.jpg" << "datoteka ne obstaja";
-    QTest::newRow("a folder") << "folder.jpg" << "to ni navadna datoteka";
-    QTest::newRow("text") << "text.jpg" << "datoteka ni slika v znani obliki";
-    QTest::newRow("empty") << "empty.jpg" << "datoteka ni slika v znani obliki";
+    QTest::newRow("missing") << "none.jpg"
+                             << "datoteka ne obstaja";
+    QTest::newRow("no folder") << "Slike/empty.jpg"
+                               << "datoteka ne obstaja";
+    QTest::newRow("a folder") << "folder.jpg"
+                              << "to ni navadna datoteka";
+    QTest::newRow("text") << "text.jpg"
+                          << "datoteka ni slika v znani obliki";
+    QTest::newRow("empty") << "empty.jpg"
+                           << "datoteka ni slika v znani obliki";
 }
 
 void TestPictureDecoder::noPicture()

@@ -96,9 +96,8 @@ static QByteArray withRepeatedScan(const QByteArray &jpeg, int times)
 {
     const qsizetype start = jpeg.indexOf("\xFF\xDA");
     qsizetype end = start + 2;
-    while (end + 1 < jpeg.size() &&
-           !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 &&
-             (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
+    while (end + 1 < jpeg.size() && !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 &&
+                                      (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
         ++end;
     const QByteArray scan = jpeg.mid(start, end - start);
     return jpeg.left(end) + scan.repeated(times) + jpeg.mid(end);
@@ -107,7 +106,8 @@ static QByteArray withRepeatedScan(const QByteArray &jpeg, int times)
 void TestPictureFuzz::damaged_data()
 {
     QTest::addColumn<QByteArray>("content");
-    for (const auto &[name, jpeg] : {std::pair{"baseline", baseline}, {"progressive", progressive}}) {
+    for (const auto &[name, jpeg] :
+         {std::pair{"baseline", baseline}, {"progressive", progressive}}) {
         QTest::addRow("%s whole", name) << jpeg;
         const qsizetype step = qMax<qsizetype>(1, jpeg.size() / 120);
         for (qsizetype length = 0; length < jpeg.size(); length += step)

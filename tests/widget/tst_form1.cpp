@@ -61,8 +61,7 @@ private:
     // a key press with the text it delivers, as a keyboard layout would send it
     static void type(QWidget *widget, const QString &text)
     {
-        QTest::sendKeyEvent(QTest::KeyAction::Click, widget, Qt::Key_unknown, text,
-                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::KeyAction::Click, widget, Qt::Key_unknown, text, Qt::NoModifier);
     }
     void picture(const QString &name, QColor colour) const;
     template <typename T> T *element(const char *name) const
@@ -143,21 +142,35 @@ void TestForm1::caption_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("a") << "a" << "A";
-    QTest::newRow("A") << "A" << "A";
-    QTest::newRow("č") << "č" << "Č";
-    QTest::newRow("ž") << "ž" << "Ž";
-    QTest::newRow("ß") << "ß" << "ß";
-    QTest::newRow("digit") << "7" << "7";
-    QTest::newRow("ampersand draws nothing") << "&" << "";
-    QTest::newRow("Enter") << "\r" << "\r";
-    QTest::newRow("Escape") << "\x1b" << "\x1b";
-    QTest::newRow("slash") << "/" << "/";
-    QTest::newRow("outside the code page: no change") << "ñ" << "Q";
-    QTest::newRow("emoji: no change") << "😀" << "Q";
+    QTest::newRow("a") << "a"
+                       << "A";
+    QTest::newRow("A") << "A"
+                       << "A";
+    QTest::newRow("č") << "č"
+                       << "Č";
+    QTest::newRow("ž") << "ž"
+                       << "Ž";
+    QTest::newRow("ß") << "ß"
+                       << "ß";
+    QTest::newRow("digit") << "7"
+                           << "7";
+    QTest::newRow("ampersand draws nothing") << "&"
+                                             << "";
+    QTest::newRow("Enter") << "\r"
+                           << "\r";
+    QTest::newRow("Escape") << "\x1b"
+                            << "\x1b";
+    QTest::newRow("slash") << "/"
+                           << "/";
+    QTest::newRow("outside the code page: no change") << "ñ"
+                                                      << "Q";
+    QTest::newRow("emoji: no change") << "😀"
+                                      << "Q";
     QTest::newRow("lone surrogate: no change") << QString(QChar(0xD800)) << "Q";
-    QTest::newRow("dead key, no text yet: no change") << "" << "Q";
-    QTest::newRow("compose result of two letters: the last") << "ab" << "B";
+    QTest::newRow("dead key, no text yet: no change") << ""
+                                                      << "Q";
+    QTest::newRow("compose result of two letters: the last") << "ab"
+                                                             << "B";
 }
 
 void TestForm1::caption()
