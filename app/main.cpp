@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window/form1.h"
+#include "platform/user_message.h"
 
 #include <QApplication>
+
+#include <exception>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -9,8 +13,15 @@ int main(int argc, char *argv[])
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
 
-    Form1 form;
-    QObject::connect(&form, &Form1::finished, &app, &QCoreApplication::exit);
-    form.open();
+    std::unique_ptr<Form1> form;
+    try {
+        form = std::make_unique<Form1>();
+    } catch (const std::exception &error) {
+        // only a system without the Central European code page gets here
+        tellUser(nullptr, QStringLiteral("Napaka"), QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
+    QObject::connect(form.get(), &Form1::finished, &app, &QCoreApplication::exit);
+    form->open();
     return app.exec();
 }

@@ -41,6 +41,9 @@ static QString decodeProblem(QImageReader::ImageReaderError error)
     }
 }
 
+// Qt's own default allocation limit for a decoded picture
+constexpr int defaultLimitMegabytes = 256;
+
 static bool startsLikeJpeg(int descriptor)
 {
     unsigned char start[2] = {};
@@ -55,8 +58,10 @@ static LoadedPicture loadJpeg(FileHandle handle, const QSize &shown)
     if (!file)
         return {QImage(), openProblem(OpenError::Other), QStringLiteral("cannot read the file")};
     handle.release();
-    // the same bound as Qt keeps for the pictures it decodes itself
-    const long memoryLimit = long(QImageReader::allocationLimit()) * 1024 * 1024;
+    // the same bound as Qt keeps for the pictures it decodes itself, even where it is lifted
+    const int limitMegabytes = QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit()
+                                                                   : defaultLimitMegabytes;
+    const long memoryLimit = long(limitMegabytes) * 1024 * 1024;
     JpegPicture decoded = decodeJpegCorner(file.get(), shown, memoryLimit);
     if (decoded.image.isNull() && decoded.tooLarge)
         return {QImage(), QStringLiteral("slika je prevelika"), decoded.error};
