@@ -17,6 +17,9 @@ namespace {
 // red 128, green 128, blue 255
 const QColor background(128, 128, 255);
 
+// how long the size check waits for the window to reach the screen's size, in milliseconds
+constexpr qint64 fullScreenWait = 2000;
+
 // Twips of the layout to Qt's logical pixels, which Qt scales on screens that are not at 96 dpi
 // just as twips scale.
 QRect fromTwips(int left, int top, int width, int height)
@@ -107,8 +110,8 @@ bool Form1::hasReachedFullScreen() const
 void Form1::timer1Timer()
 {
     // a window manager makes the window full screen a little after it is shown: measure then,
-    // or after two seconds measure what there is
-    if (!hasReachedFullScreen() && sinceLoad.elapsed() < 2000)
+    // or, should it never get there, measure what there is
+    if (!hasReachedFullScreen() && sinceLoad.elapsed() < fullScreenWait)
         return;
     const qreal ratio = devicePixelRatioF();
     const double nativeDpi = screen()->logicalDotsPerInchX() * ratio;
