@@ -78,14 +78,13 @@ LoadedPicture loadPicture(const QString &path, const QSize &shown)
     if (startsLikeJpeg(handle.get()))
         return loadJpeg(std::move(handle), shown);
 
-    // any other format Qt reads; those without a clip of their own are decoded whole and cut,
-    // within Qt's allocation limit
+    // any other format Qt reads, within Qt's allocation limit
     QFile file;
     if (!file.open(handle.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return {QImage(), openProblem(OpenError::Other), file.errorString()};
 
     QImageReader reader(&file);
-    // the decoder skips what lies outside the clip, which keeps time and memory small for photos
+    // a reader that can clip decodes only the corner; Qt cuts the others' whole picture
     const QSize size = reader.size();
     if (size.isValid())
         reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(shown)));
