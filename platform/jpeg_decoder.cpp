@@ -115,8 +115,5 @@ JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLim
         return {QImage(), QString::fromLocal8Bit(decoding.errors.message),
                 code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY};
     }
-    const QSize size = decoding.image.size().boundedTo(shown);
-    if (size == decoding.image.size())
-        return {std::move(decoding.image), QString()};
-    return {decoding.image.copy(QRect(QPoint(0, 0), size)), QString()};
+    return {std::move(decoding.image), QString()};
 }

@@ -70,15 +70,9 @@ static LoadedPicture loadJpeg(FileHandle handle, const QSize &shown)
     return {std::move(decoded.image), QString(), QString()};
 }
 
-LoadedPicture loadPicture(const QString &path, const QSize &shown)
+// any other format Qt reads, within Qt's allocation limit
+static LoadedPicture loadWithQt(FileHandle handle, const QSize &shown)
 {
-    FileHandle handle = openRegularFile(path);
-    if (!handle.isOpen())
-        return {QImage(), openProblem(handle.error()), handle.errorString()};
-    if (startsLikeJpeg(handle.get()))
-        return loadJpeg(std::move(handle), shown);
-
-    // any other format Qt reads, within Qt's allocation limit
     QFile file;
     if (!file.open(handle.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return {QImage(), openProblem(OpenError::Other), file.errorString()};
@@ -91,8 +85,20 @@ LoadedPicture loadPicture(const QString &path, const QSize &shown)
     QImage image = reader.read();
     if (image.isNull())
         return {QImage(), decodeProblem(reader.error()), reader.errorString()};
-    // a header can hide the picture's size until it is read, and then nothing was clipped
-    if (image.width() > shown.width() || image.height() > shown.height())
-        image = image.copy(QRect(QPoint(0, 0), image.size().boundedTo(shown)));
     return {std::move(image), QString(), QString()};
+}
+
+LoadedPicture loadPicture(const QString &path, const QSize &shown)
+{
+    FileHandle handle = openRegularFile(path);
+    if (!handle.isOpen())
+        return {QImage(), openProblem(handle.error()), handle.errorString()};
+    LoadedPicture loaded = startsLikeJpeg(handle.get()) ? loadJpeg(std::move(handle), shown)
+                                                        : loadWithQt(std::move(handle), shown);
+    // whatever a decoder returns is cut to the corner: JPEG crops by whole blocks, and a header
+    // can hide a picture's size until it is read, so that nothing was clipped
+    const QSize size = loaded.image.size();
+    if (size.width() > shown.width() || size.height() > shown.height())
+        loaded.image = loaded.image.copy(QRect(QPoint(0, 0), size.boundedTo(shown)));
+    return loaded;
 }

@@ -10,7 +10,7 @@ struct LoadedPicture
 {
     QImage image;    // null when the file gave no picture
     QString problem; // in Slovenian, for the parent or teacher who prepares the pictures
-    QString detail;  // the system's or the decoder's own words, for standard error
+    QString detail;  // the system's or the decoder's own words, for diagnosis
 };
 
 // Decodes the picture at path, only as much of it as is shown: its top left corner, of at most
