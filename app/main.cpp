@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window/form1.h"
-#include "platform/user_message.h"
+#include "main_window/ui/form1.h"
+#include "main_window/ui/texts.h"
+#include "platform/ui/user_message.h"
 
 #include <QApplication>
 
@@ -18,7 +19,8 @@ int main(int argc, char *argv[])
         form = std::make_unique<Form1>();
     } catch (const std::exception &error) {
         // only a system without the Central European code page gets here
-        tellUser(nullptr, QStringLiteral("Napaka"), QString::fromLocal8Bit(error.what()));
+        tellUser(nullptr, texts::errorTitle(), texts::codePageMissing(),
+                 QString::fromLocal8Bit(error.what()));
         return 1;
     }
     QObject::connect(form.get(), &Form1::finished, &app, &QCoreApplication::exit);

@@ -45,7 +45,12 @@ int FileHandle::release()
     return std::exchange(descriptor, -1);
 }
 
-static FileHandle failure(int systemError)
+namespace {
+
+// the C type's name clashes with the function's, which clang-format cannot lay out
+using FileStatus = struct stat;
+
+FileHandle failure(int systemError)
 {
     switch (systemError) {
     case ENOENT:
@@ -59,6 +64,8 @@ static FileHandle failure(int systemError)
     }
 }
 
+} // namespace
+
 FileHandle openRegularFile(const QString &path)
 {
     const QByteArray name = path.toUtf8();
@@ -66,9 +73,7 @@ FileHandle openRegularFile(const QString &path)
         return FileHandle(OpenError::Missing, ENOENT);
 
     // look before opening: opening a device can have effects of its own
-    struct stat status
-    {
-    };
+    FileStatus status{};
     if (::stat(name.constData(), &status) != 0)
         return failure(errno);
     if (!S_ISREG(status.st_mode))
@@ -78,8 +83,13 @@ FileHandle openRegularFile(const QString &path)
     FileHandle handle(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!handle.isOpen())
         return failure(errno);
-    if (::fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(handle.get(), &status) != 0)
+        return failure(errno);
+    if (!S_ISREG(status.st_mode))
         return FileHandle(OpenError::NotARegularFile);
-    ::fcntl(handle.get(), F_SETFL, ::fcntl(handle.get(), F_GETFL) & ~O_NONBLOCK);
+    // reads of a regular file never wait anyway; blocking mode is what stdio and Qt expect
+    const int flags = ::fcntl(handle.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(handle.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return failure(errno);
     return handle;
 }

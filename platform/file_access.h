@@ -18,10 +18,10 @@ class FileHandle
 {
 public:
     FileHandle() = default;
-    explicit FileHandle(OpenError error, int systemError = 0)
-        : openError(error), systemError(systemError)
+    explicit FileHandle(OpenError error, int errorNumber = 0)
+        : openError(error), systemError(errorNumber)
     {}
-    explicit FileHandle(int descriptor) : descriptor(descriptor) {}
+    explicit FileHandle(int openDescriptor) : descriptor(openDescriptor) {}
     FileHandle(FileHandle &&other) noexcept;
     FileHandle &operator=(FileHandle &&other) noexcept;
     FileHandle(const FileHandle &) = delete;

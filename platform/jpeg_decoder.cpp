@@ -9,6 +9,12 @@
 
 namespace {
 
+// libjpeg writes the bytes in the order named; QImage::Format_RGB32 is one 32-bit word per pixel,
+// 0xffRRGGBB, whose bytes lie in memory in the machine's order; the alpha variants fill the
+// top byte with 0xff, as Format_RGB32 needs
+constexpr J_COLOR_SPACE rgb32ColourSpace =
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
 // a real progressive JPEG has about ten scans; thousands of tiny ones would only burn time
 constexpr int maxScans = 100;
 
@@ -77,7 +83,7 @@ bool decompress(Decoding &d, std::FILE *file, const QSize &shown, long memoryLim
     jpeg_stdio_src(&d.cinfo, file);
     jpeg_read_header(&d.cinfo, TRUE);
     const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
-    d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    d.cinfo.out_color_space = cmyk ? JCS_CMYK : rgb32ColourSpace;
     jpeg_start_decompress(&d.cinfo);
 
     // cropping keeps whole blocks, so the decoded strip may be a little wider than asked

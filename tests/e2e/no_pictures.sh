@@ -10,8 +10,8 @@ start_program "$work/empty"
 key a
 check "the first key tells of the missing placeholder in a box titled Napaka" \
     wait_until "the box" xdotool search --onlyvisible --name '^Napaka$'
-check "standard error has the same line" \
-    grep -qx 'bigletters: Nadomestne slike »Slike/empty.jpg« ni mogoče naložiti: datoteka ne obstaja.' "$work/stderr"
+check "standard error has the same line, with the system's reason" \
+    grep -qx 'bigletters: Nadomestne slike »Slike/empty.jpg« ni mogoče naložiti: datoteka ne obstaja. (No such file or directory)' "$work/stderr"
 
 key Return
 check "OK closes the box and the program runs on" \

@@ -85,30 +85,30 @@ void TestPictureDecoder::shownPart()
                      qAbs(seen.blue() - colour.blue()) < 24,
                  qPrintable(seen.name()));
     }
-    QVERIFY(loaded.problem.isEmpty());
+    QCOMPARE(loaded.problem, PictureProblem::None);
 }
 
 void TestPictureDecoder::noPicture_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("problem");
-    QTest::newRow("missing") << "none.jpg"
-                             << "datoteka ne obstaja";
-    QTest::newRow("no folder") << "Slike/empty.jpg"
-                               << "datoteka ne obstaja";
-    QTest::newRow("a folder") << "folder.jpg"
-                              << "to ni navadna datoteka";
-    QTest::newRow("text") << "text.jpg"
-                          << "datoteka ni slika v znani obliki";
-    QTest::newRow("empty") << "empty.jpg"
-                           << "datoteka ni slika v znani obliki";
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<PictureProblem>("problem");
+    QTest::newRow("missing") << "none.jpg" << area << PictureProblem::Missing;
+    QTest::newRow("no folder") << "Slike/empty.jpg" << area << PictureProblem::Missing;
+    QTest::newRow("a folder") << "folder.jpg" << area << PictureProblem::NotARegularFile;
+    QTest::newRow("text") << "text.jpg" << area << PictureProblem::UnknownFormat;
+    QTest::newRow("empty") << "empty.jpg" << area << PictureProblem::UnknownFormat;
+    // an empty area would otherwise copy the whole picture
+    QTest::newRow("no area") << "large.jpg" << QSize(0, 600) << PictureProblem::NoArea;
+    QTest::newRow("invalid area") << "small.jpg" << QSize() << PictureProblem::NoArea;
 }
 
 void TestPictureDecoder::noPicture()
 {
     QFETCH(QString, name);
-    QFETCH(QString, problem);
-    const LoadedPicture loaded = loadPicture(at(name), area);
+    QFETCH(QSize, size);
+    QFETCH(PictureProblem, problem);
+    const LoadedPicture loaded = loadPicture(at(name), size);
     QVERIFY(loaded.image.isNull());
     QCOMPARE(loaded.problem, problem);
     QVERIFY(!loaded.detail.isEmpty());

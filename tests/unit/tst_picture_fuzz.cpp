@@ -13,7 +13,63 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+
+// The largest single allocation the loader asks for, counted by wrapping the C allocator of
+// the whole test program, libjpeg's included. Sanitizers bring allocators of their own.
+#if defined(__SANITIZE_ADDRESS__)
+#define COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef COUNTS_ALLOCATIONS
+#define COUNTS_ALLOCATIONS 1
+#endif
+
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<std::size_t> largestAllocation{0};
+
+[[maybe_unused]] void noteAllocation(std::size_t bytes)
+{
+    if (!countingAllocations.load(std::memory_order_relaxed))
+        return;
+    std::size_t largest = largestAllocation.load();
+    while (bytes > largest && !largestAllocation.compare_exchange_weak(largest, bytes)) {
+    }
+}
+} // namespace
+
+#if COUNTS_ALLOCATIONS
+extern "C" {
+void *__libc_malloc(std::size_t bytes);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *memory, std::size_t bytes);
+
+void *malloc(std::size_t bytes) noexcept
+{
+    noteAllocation(bytes);
+    return __libc_malloc(bytes);
+}
+
+void *calloc(std::size_t count, std::size_t size) noexcept
+{
+    std::size_t bytes = 0;
+    noteAllocation(__builtin_mul_overflow(count, size, &bytes) ? SIZE_MAX : bytes);
+    return __libc_calloc(count, size);
+}
+
+void *realloc(void *memory, std::size_t bytes) noexcept
+{
+    noteAllocation(bytes);
+    return __libc_realloc(memory, bytes);
+}
+}
+#endif
 
 class TestPictureFuzz : public QObject
 {
@@ -63,12 +119,16 @@ QString TestPictureFuzz::write(const QByteArray &content) const
     return path;
 }
 
+static qsizetype frameHeader(const QByteArray &jpeg);
+
 void TestPictureFuzz::initTestCase()
 {
     QVERIFY(folder.isValid());
     baseline = encode(false);
     progressive = encode(true);
     QVERIFY(baseline.size() > 1000 && progressive.size() > 1000 && baseline != progressive);
+    // the damaged cases below write into the frame header
+    QVERIFY(frameHeader(baseline) > 0 && frameHeader(progressive) > 0);
 }
 
 // where the frame header stores height and width
@@ -165,10 +225,10 @@ void TestPictureFuzz::damaged()
     QFETCH(QByteArray, content);
     const LoadedPicture loaded = loadPicture(write(content), area);
     if (loaded.image.isNull()) {
-        QVERIFY(!loaded.problem.isEmpty());
+        QVERIFY(loaded.problem != PictureProblem::None);
     } else {
         QVERIFY(loaded.image.width() <= area.width() && loaded.image.height() <= area.height());
-        QVERIFY(loaded.problem.isEmpty());
+        QCOMPARE(loaded.problem, PictureProblem::None);
     }
 }
 
@@ -176,42 +236,40 @@ void TestPictureFuzz::hostileHeadersStayWithinMemory_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("shown");
-    QTest::addColumn<QString>("problem");
+    QTest::addColumn<PictureProblem>("problem");
     // a baseline picture is read row by row, so only its first rows cost anything
     QTest::newRow("baseline claiming 65500 x 65500")
-        << withSize(baseline, 65500, 65500) << true << QString();
+        << withSize(baseline, 65500, 65500) << true << PictureProblem::None;
     // a progressive one would need every coefficient of the whole picture at once
     QTest::newRow("progressive claiming 65500 x 65500")
-        << withSize(progressive, 65500, 65500) << false << "slika je prevelika";
+        << withSize(progressive, 65500, 65500) << false << PictureProblem::TooLarge;
     QTest::newRow("progressive claiming 30000 x 30000")
-        << withSize(progressive, 30000, 30000) << false << "slika je prevelika";
+        << withSize(progressive, 30000, 30000) << false << PictureProblem::TooLarge;
     // each scan costs a pass over the whole picture
     QTest::newRow("thousands of scans")
-        << withRepeatedScan(progressive, 3000) << false << "slika je poškodovana";
-}
-
-static long peakResidentKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+        << withRepeatedScan(progressive, 3000) << false << PictureProblem::Damaged;
 }
 
 void TestPictureFuzz::hostileHeadersStayWithinMemory()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, shown);
-    QFETCH(QString, problem);
-    const long before = peakResidentKilobytes();
-    const LoadedPicture loaded = loadPicture(write(content), area);
+    QFETCH(PictureProblem, problem);
+    if (!COUNTS_ALLOCATIONS)
+        QSKIP("the sanitizer's allocator cannot be counted");
+    const QString path = write(content);
+    largestAllocation = 0;
+    countingAllocations = true;
+    const LoadedPicture loaded = loadPicture(path, area);
+    countingAllocations = false;
     QCOMPARE(!loaded.image.isNull(), shown);
     if (shown)
         QCOMPARE(loaded.image.size(), area);
     QCOMPARE(loaded.problem, problem);
-    // the bound is Qt's allocation limit for decoded pictures
-    const long grownMegabytes = (peakResidentKilobytes() - before) / 1024;
-    QVERIFY2(grownMegabytes <= QImageReader::allocationLimit(),
-             qPrintable(QStringLiteral("grew by %1 MB").arg(grownMegabytes)));
+    // the bound is Qt's allocation limit for decoded pictures; asked for, not only touched
+    const std::size_t limit = std::size_t(QImageReader::allocationLimit()) * 1024 * 1024;
+    QVERIFY2(largestAllocation > 0 && largestAllocation <= limit,
+             qPrintable(QStringLiteral("asked for %1 bytes at once").arg(largestAllocation)));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFuzz)

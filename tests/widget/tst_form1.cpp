@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on Qt's offscreen platform with a 1024 x 768 screen at 96 dpi.
-#include "main_window/form1.h"
-#include "main_window/picture_box.h"
+#include "box_watcher.h"
+#include "main_window/layout.h"
+#include "main_window/ui/form1.h"
+#include "main_window/ui/picture_box.h"
 #include "platform/code_page.h"
 
 #include <QApplication>
@@ -14,28 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-// Dismisses every modal box that opens, and keeps what each said.
-class BoxWatcher : public QObject
-{
-public:
-    BoxWatcher()
-    {
-        connect(&poll, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                titles << box->windowTitle();
-                texts << box->text();
-                box->accept();
-            }
-        });
-        poll.start(5);
-    }
-    QStringList titles;
-    QStringList texts;
-
-private:
-    QTimer poll;
-};
 
 class TestForm1 : public QObject
 {
@@ -111,10 +91,11 @@ void TestForm1::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("window") << QString() << QRect(0, 0, 1024, 768);
-    QTest::newRow("Crka") << "Crka" << QRect(128, 160, 361, 433);
-    QTest::newRow("Picture1") << "Picture1" << QRect(504, 80, 400, 600);
-    QTest::newRow("Izhod") << "Izhod" << QRect(976, 24, 25, 25);
+    for (const LayoutElement &element : layoutElements) {
+        const QString name = element.name.toString();
+        QTest::newRow(qPrintable(name))
+            << (name == u"Form1" ? QString() : name) << layoutPixels(element.name);
+    }
 }
 
 void TestForm1::layout()
@@ -124,6 +105,8 @@ void TestForm1::layout()
     const QWidget *widget = name.isEmpty() ? form.get() : element<QWidget>(qPrintable(name));
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
+    // the table holds whole pixels at 15 twips each
+    QCOMPARE(layoutPixels(u"Picture1"), QRect(504, 80, 400, 600));
     QCOMPARE(widget->palette().color(widget->backgroundRole()), QColor(128, 128, 255));
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/code_page.h"
+#include "letter_display/letter_display.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -19,6 +19,7 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
+    // Throws std::runtime_error when the system lacks the code page keys are read in.
     Form1();
 
     // Runs the load step, then shows the window borderless over the whole screen, task bar too.
@@ -40,14 +41,9 @@ private:
     void timer1Timer();
     bool hasReachedFullScreen() const;
     void Load_Naprej();
-
-    // Key handling of Picture1, in letter_display/.
     void picture1KeyPress(const QString &text);
-    void showCharacter(unsigned char code);
-    static bool Exist(const QString &file);
-    QImage placeholder();
 
-    const CodePage codePage = CodePage::centralEuropean();
+    LetterDisplay letterDisplay;
     QLabel *Crka;
     PictureBox *Picture1;
     PictureBox *Izhod;
@@ -55,5 +51,4 @@ private:
     QElapsedTimer sinceLoad;
     std::int16_t WidthPx = 0;
     std::int16_t HeightPx = 0;
-    bool placeholderProblemTold = false;
 };

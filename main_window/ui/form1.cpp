@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 
-#include "main_window/picture_box.h"
+#include "main_window/layout.h"
 #include "main_window/screen_check.h"
-#include "platform/taskbar.h"
-#include "platform/user_message.h"
+#include "main_window/ui/picture_box.h"
+#include "main_window/ui/texts.h"
+#include "platform/ui/taskbar.h"
+#include "platform/ui/user_message.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -20,17 +22,11 @@ const QColor background(128, 128, 255);
 // how long the size check waits for the window to reach the screen's size, in milliseconds
 constexpr qint64 fullScreenWait = 2000;
 
-// Twips of the layout to Qt's logical pixels, which Qt scales on screens that are not at 96 dpi
-// just as twips scale.
-QRect fromTwips(int left, int top, int width, int height)
-{
-    return QRect(left / twipsPerPixel, top / twipsPerPixel, width / twipsPerPixel,
-                 height / twipsPerPixel);
-}
-
 QFont letterFont()
 {
+    // fontconfig gives Liberation Serif, its metric twin, where Times New Roman is missing
     QFont font(QStringLiteral("Times New Roman"));
+    // 333 pixels at 96 dpi, a size that fills most of the label with one capital
     font.setPointSizeF(249.75);
     font.setWeight(QFont::Normal);
     font.setItalic(false);
@@ -42,19 +38,23 @@ QFont letterFont()
 } // namespace
 
 Form1::Form1()
-    : QWidget(nullptr, Qt::FramelessWindowHint), Crka(new QLabel(this)),
-      Picture1(new PictureBox(this)), Izhod(new PictureBox(this)), Timer1(new QTimer(this))
+    : QWidget(nullptr, Qt::FramelessWindowHint), letterDisplay(layoutPixels(u"Picture1").size()),
+      Crka(new QLabel(this)), Picture1(new PictureBox(this)), Izhod(new PictureBox(this)),
+      Timer1(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Form1"));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, background);
+    // the letter is drawn in the desktop's colour for button text, dark on every usual theme
     colours.setColor(QPalette::WindowText, colours.color(QPalette::ButtonText));
     setPalette(colours);
     setAutoFillBackground(true);
-    resize(fromTwips(0, 0, 15360, 11520).size());
+    // the layout's pixels are Qt's logical pixels, which Qt scales on screens that are not at
+    // 96 dpi just as twips scale
+    resize(layoutPixels(u"Form1").size());
 
     Crka->setObjectName(QStringLiteral("Crka"));
-    Crka->setGeometry(fromTwips(1920, 2400, 5415, 6495));
+    Crka->setGeometry(layoutPixels(u"Crka"));
     Crka->setFont(letterFont());
     Crka->setTextFormat(Qt::PlainText);
     Crka->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -62,12 +62,13 @@ Form1::Form1()
     Crka->setFocusPolicy(Qt::NoFocus);
 
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(fromTwips(7560, 1200, 6000, 9000));
+    Picture1->setGeometry(layoutPixels(u"Picture1"));
 
     Izhod->setObjectName(QStringLiteral("Izhod"));
-    Izhod->setGeometry(fromTwips(14640, 360, 375, 375));
+    Izhod->setGeometry(layoutPixels(u"Izhod"));
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    // the check waits for the first turn of the event loop after the window is shown, no longer
     Timer1->setInterval(1);
 
     setTabOrder(Picture1, Izhod);
@@ -126,8 +127,19 @@ void Form1::Load_Naprej()
     if (isDesignScreen(WidthPx, HeightPx))
         return;
     hide();
-    tellUser(nullptr, QStringLiteral("Napaka"),
-             QStringLiteral("Ta program ne deluje v trenutni resoluciji.\r"
-                            "Prestavite resolucijo na 1024x768!"));
+    tellUser(nullptr, texts::errorTitle(), texts::wrongScreen());
     emit finished(1);
+}
+
+void Form1::picture1KeyPress(const QString &text)
+{
+    std::optional<KeyShown> shown = letterDisplay.keyPress(text);
+    if (!shown)
+        return;
+    // the label comes first, so it shows the new character whatever the files do
+    Crka->setText(shown->caption);
+    Picture1->setPicture(shown->picture);
+    if (const auto &trouble = shown->tellOnce)
+        tellUser(this, texts::errorTitle(),
+                 texts::placeholderUnavailable(trouble->file, trouble->problem), trouble->detail);
 }

@@ -6,9 +6,12 @@
 
 #include <cstdio>
 
-void tellUser(QWidget *parent, const QString &title, const QString &text)
+void tellUser(QWidget *parent, const QString &title, const QString &text, const QString &detail)
 {
-    std::fprintf(stderr, "bigletters: %s\n", qPrintable(QString(text).replace(u'\r', u' ')));
+    QString line = QString(text).replace(u'\r', u' ');
+    if (!detail.isEmpty())
+        line += QStringLiteral(" (%1)").arg(detail);
+    std::fprintf(stderr, "bigletters: %s\n", qPrintable(line));
 
     // a lone carriage return ends a line in the message, but Qt breaks lines only at a line feed
     QString shown = text;

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/picture_decoder.h"
+
+#include <QString>
+
+// Every word the program shows its user, in Slovenian, in one place.
+namespace texts {
+
+// The title of every message box.
+QString errorTitle();
+// The start-up check's message; a lone carriage return parts its two sentences.
+QString wrongScreen();
+// The placeholder picture file could not be shown.
+QString placeholderUnavailable(const QString &file, PictureProblem problem);
+// The system lacks the code page the keys are read in.
+QString codePageMissing();
+
+// Why a picture file gave no picture, as a clause: "datoteka ne obstaja".
+QString reason(PictureProblem problem);
+
+} // namespace texts

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The one way the program tells of a problem: a modal box with only an OK button and no icon,
+// and the same line on standard error, followed there by the system's detail where there is one.
+// Returns once the box is dismissed.
+void tellUser(QWidget *parent, const QString &title, const QString &text,
+              const QString &detail = QString());
