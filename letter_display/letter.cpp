@@ -29,9 +29,17 @@ QString withoutAccessKeyMarkers(const QString &text)
     return shown;
 }
 
-std::optional<QString> picturePath(QChar typed)
+std::optional<QString> pictureFileName(QChar typed)
 {
     if (typed == u'/' || typed == u'\0')
         return std::nullopt;
-    return pictureFolder.toString() + u'/' + typed + QStringLiteral(".jpg");
+    return typed + QStringLiteral(".jpg");
+}
+
+std::optional<QString> picturePath(QChar typed)
+{
+    const std::optional<QString> name = pictureFileName(typed);
+    if (!name)
+        return std::nullopt;
+    return pictureFolder.toString() + u'/' + *name;
 }

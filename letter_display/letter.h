@@ -23,6 +23,10 @@ QChar capitalOf(QChar typed, const CodePage &codePage);
 // one '&'. QLabel only does so for labels with a buddy, so the markers are removed here.
 QString withoutAccessKeyMarkers(const QString &text);
 
+// "<typed>.jpg" with the character as typed, in either case. None for a character that cannot
+// stand in a file name ('/' and NUL).
+std::optional<QString> pictureFileName(QChar typed);
+
 // "Slike/<typed>.jpg" with the character as typed, in either case. None for a character that
 // cannot stand in a file name ('/' and NUL), so that a key can only ever name a file in the folder.
 std::optional<QString> picturePath(QChar typed);

@@ -3,7 +3,9 @@
 
 #include "letter_display/letter.h"
 
-LetterDisplay::LetterDisplay(QSize pictureArea) : area(pictureArea) {}
+LetterDisplay::LetterDisplay(QSize pictureArea, const QString &pictures)
+    : area(pictureArea), folder(pictures)
+{}
 
 std::optional<KeyShown> LetterDisplay::keyPress(const QString &typed)
 {
@@ -24,16 +26,17 @@ KeyShown LetterDisplay::show(QChar typed)
     KeyShown shown;
     shown.caption = withoutAccessKeyMarkers(capitalOf(typed, codePage));
 
-    const std::optional<QString> path = picturePath(typed);
-    if (!path) {
+    // the exact name, or a name as a parent made it: another case, .JPG, č as c + caron
+    PictureFolder::Opened file = folder.open(typed);
+    if (file.path.isEmpty()) {
         shown.ownPicture = PictureProblem::Missing;
-    } else if (FileHandle file = Exist(*path); !file.isOpen()) {
-        shown.ownPicture = problemOf(file);
+    } else if (!file.file.isOpen()) {
+        shown.ownPicture = problemOf(file.file);
     } else {
-        LoadedPicture own = decodePicture(std::move(file), area);
+        LoadedPicture own = decodePicture(std::move(file.file), area);
         shown.ownPicture = own.problem;
         shown.picture = std::move(own.image);
-        shown.pictureFile = *path;
+        shown.pictureFile = file.path;
     }
     // a file that opens but is no picture counts as missing
     if (shown.ownPicture != PictureProblem::None)
@@ -43,17 +46,18 @@ KeyShown LetterDisplay::show(QChar typed)
 
 void LetterDisplay::showPlaceholder(KeyShown &shown)
 {
-    LoadedPicture placeholder = loadPicture(placeholderPath(), area);
+    LoadedPicture placeholder = loadPicture(folder.placeholderPath(), area);
     shown.picture = std::move(placeholder.image);
     if (placeholder.problem == PictureProblem::None) {
-        shown.pictureFile = placeholderPath();
+        shown.pictureFile = folder.placeholderPath();
         return;
     }
     shown.pictureFile.clear();
     // once a run is enough: the child goes on typing, and the area stays empty
     if (!placeholderTroubleTold) {
         placeholderTroubleTold = true;
-        shown.tellOnce = PictureTrouble{placeholderPath(), placeholder.problem, placeholder.detail};
+        shown.tellOnce =
+            PictureTrouble{folder.placeholderPath(), placeholder.problem, placeholder.detail};
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "letter_display/letter.h"
+#include "letter_display/picture_folder.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
 #include "platform/picture_decoder.h"
@@ -36,8 +38,9 @@ struct KeyShown
 class LetterDisplay
 {
 public:
-    // Throws std::runtime_error when the system lacks the code page.
-    explicit LetterDisplay(QSize pictureArea);
+    // Throws std::runtime_error when the system lacks the code page. The folder is Slike under
+    // the current directory for the program, any folder for the tool that checks one.
+    explicit LetterDisplay(QSize pictureArea, const QString &pictures = pictureFolder.toString());
 
     // The text a key press or an input method delivered. None when it holds no character of the
     // code page: such a key changes nothing. Of several characters, the last one is shown.
@@ -53,5 +56,6 @@ private:
 
     const CodePage codePage = CodePage::centralEuropean();
     const QSize area;
+    PictureFolder folder;
     bool placeholderTroubleTold = false;
 };

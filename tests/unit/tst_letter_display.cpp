@@ -73,9 +73,9 @@ void TestLetterDisplay::keyPress_data()
     QTest::newRow("own picture, č") << "č"
                                     << "Č"
                                     << "Slike/č.jpg" << PictureProblem::None << QColor(Qt::red);
-    QTest::newRow("the name in the case typed")
+    QTest::newRow("Shift with only the small name: its picture")
         << "A"
-        << "A" << placeholder << PictureProblem::Missing << QColor(Qt::blue);
+        << "A" << own << PictureProblem::None << QColor(Qt::green);
     QTest::newRow("no picture: placeholder")
         << "x"
         << "X" << placeholder << PictureProblem::Missing << QColor(Qt::blue);
