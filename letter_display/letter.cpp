@@ -3,9 +3,14 @@
 
 #include "platform/code_page.h"
 
+QString placeholderFileName()
+{
+    return QStringLiteral("empty.jpg");
+}
+
 QString placeholderPath()
 {
-    return pictureFolder.toString() + QStringLiteral("/empty.jpg");
+    return pictureFolder.toString() + u'/' + placeholderFileName();
 }
 
 QChar capitalOf(QChar typed, const CodePage &codePage)

@@ -13,6 +13,8 @@ class CodePage;
 inline constexpr QStringView pictureFolder = u"Slike";
 // Shown for every character that has no picture of its own.
 QString placeholderPath();
+// The placeholder's name in the folder: empty.jpg.
+QString placeholderFileName();
 
 // The capital a typed character is shown as. A lower-case letter becomes its capital when that
 // capital is a character of the code page too, so the label always holds one character of it

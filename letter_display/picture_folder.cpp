@@ -58,7 +58,7 @@ PictureFolder::PictureFolder(QString path) : folder(std::move(path)) {}
 
 QString PictureFolder::placeholderPath() const
 {
-    return folder + QStringLiteral("/empty.jpg");
+    return folder + u'/' + placeholderFileName();
 }
 
 std::optional<QString> PictureFolder::exactPath(QChar typed) const

@@ -201,7 +201,7 @@ void TestForm1::pictureChoice_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QColor>("colour");
     QTest::newRow("own picture") << "a" << QColor(Qt::green);
-    QTest::newRow("name in the case typed") << "A" << QColor(Qt::blue);
+    QTest::newRow("Shift with only the small name") << "A" << QColor(Qt::green);
     QTest::newRow("č") << "č" << QColor(Qt::red);
     QTest::newRow("no picture: placeholder") << "x" << QColor(Qt::blue);
     QTest::newRow("damaged picture: placeholder") << "d" << QColor(Qt::blue);

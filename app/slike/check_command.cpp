@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// check: the folder's report as a table for people or as JSON for programs.
+#include "commands.h"
+#include "slike_texts.h"
+
+#include "letter_display/folder_check.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QString outcomeKey(KeyOutcome shows)
+{
+    switch (shows) {
+    case KeyOutcome::OwnPicture:
+        return QStringLiteral("own");
+    case KeyOutcome::Placeholder:
+        return QStringLiteral("placeholder");
+    case KeyOutcome::Nothing:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+QString problemKindKey(FolderProblemKind kind)
+{
+    switch (kind) {
+    case FolderProblemKind::FolderUnreadable:
+        return QStringLiteral("folder-unreadable");
+    case FolderProblemKind::MissingPlaceholder:
+        return QStringLiteral("missing-placeholder");
+    case FolderProblemKind::Refused:
+        return QStringLiteral("refused");
+    case FolderProblemKind::Cut:
+        return QStringLiteral("cut");
+    case FolderProblemKind::NoKey:
+        return QStringLiteral("no-key");
+    case FolderProblemKind::OtherNormalisation:
+        return QStringLiteral("other-normalisation");
+    case FolderProblemKind::DiffersOnlyInCase:
+        return QStringLiteral("differs-only-in-case");
+    }
+    return QString();
+}
+
+QString reasonKey(PictureProblem problem)
+{
+    switch (problem) {
+    case PictureProblem::None:
+        return QString();
+    case PictureProblem::NoArea:
+        return QStringLiteral("no-area");
+    case PictureProblem::Missing:
+        return QStringLiteral("missing");
+    case PictureProblem::NoPermission:
+        return QStringLiteral("no-permission");
+    case PictureProblem::NotARegularFile:
+        return QStringLiteral("not-a-regular-file");
+    case PictureProblem::CannotOpen:
+        return QStringLiteral("cannot-open");
+    case PictureProblem::UnknownFormat:
+        return QStringLiteral("not-a-picture");
+    case PictureProblem::Damaged:
+        return QStringLiteral("damaged");
+    case PictureProblem::TooLarge:
+        return QStringLiteral("too-large");
+    case PictureProblem::Unreadable:
+        return QStringLiteral("unreadable");
+    }
+    return QString();
+}
+
+QJsonObject asJson(const FolderProblem &problem)
+{
+    QJsonObject object{{"kind", problemKindKey(problem.kind)}, {"file", problem.file}};
+    if (problem.kind == FolderProblemKind::Refused) {
+        object.insert("reason", reasonKey(problem.refusal));
+        object.insert("detail", problem.detail);
+    }
+    if (problem.kind == FolderProblemKind::Cut) {
+        object.insert("width", problem.size.width());
+        object.insert("height", problem.size.height());
+        object.insert("shownWidth", problem.shown.width());
+        object.insert("shownHeight", problem.shown.height());
+    }
+    if (!problem.others.isEmpty())
+        object.insert("others", QJsonArray::fromStringList(problem.others));
+    return object;
+}
+
+QByteArray asJson(const FolderReport &report)
+{
+    QJsonArray keys;
+    for (const KeyVerdict &key : report.keys) {
+        QJsonObject object{{"key", QString(key.key)}, {"shows", outcomeKey(key.shows)}};
+        if (!key.file.isEmpty())
+            object.insert("file", key.file);
+        if (key.ownPicture != PictureProblem::None)
+            object.insert("ownPicture", reasonKey(key.ownPicture));
+        keys.append(object);
+    }
+    QJsonArray problems;
+    for (const FolderProblem &problem : report.problems)
+        problems.append(asJson(problem));
+    const QJsonObject root{{"folder", report.folder},
+                           {"allLettersShown", report.allLettersShown()},
+                           {"keys", keys},
+                           {"problems", problems}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+void printTable(const FolderReport &report)
+{
+    QTextStream out(stdout);
+    out << slike_texts::folderHeading(report.folder) << "\n\n"
+        << slike_texts::tableHeading() << '\n';
+    for (const KeyVerdict &key : report.keys) {
+        const QString file = key.file.isEmpty() ? slike_texts::nothingShown() : key.file;
+        out << QString(key.key).leftJustified(7)
+            << slike_texts::outcome(key.shows).leftJustified(19) << file << '\n';
+    }
+    out << '\n';
+    if (report.problems.isEmpty()) {
+        out << slike_texts::noProblems() << '\n';
+    } else {
+        out << slike_texts::problemsHeading() << '\n';
+        for (const FolderProblem &problem : report.problems)
+            out << "- " << slike_texts::problem(problem) << '\n';
+    }
+    out << '\n' << slike_texts::verdict(report.allLettersShown()) << '\n';
+}
+
+} // namespace
+
+int runCheck(const QStringList &arguments)
+{
+    bool json = false;
+    QString folder = QStringLiteral("Slike");
+    bool folderGiven = false;
+    for (const QString &argument : arguments) {
+        if (argument == QStringLiteral("--json"))
+            json = true;
+        else if (argument.startsWith(u'-') || folderGiven)
+            return badUsage(argument);
+        else
+            folder = argument, folderGiven = true;
+    }
+    // the folder as given, without a trailing slash, so that file names read well
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+
+    const FolderReport report = checkFolder(folder);
+    if (json)
+        std::fputs(asJson(report).constData(), stdout);
+    else
+        printTable(report);
+    return report.allLettersShown() ? AllShown : SomethingWrong;
+}

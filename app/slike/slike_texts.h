@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "letter_display/folder_check.h"
+#include "platform/picture_maker.h"
+
+#include <QString>
+
+// Every word bigletters-slike shows its user, in Slovenian, in one place.
+namespace slike_texts {
+
+QString usage();
+QString badUsage(const QString &what);
+
+// check's table
+QString folderHeading(const QString &folder);
+QString tableHeading();
+QString outcome(KeyOutcome shows);
+QString nothingShown();
+QString problemsHeading();
+QString noProblems();
+QString problem(const FolderProblem &problem);
+QString verdict(bool allLettersShown);
+
+// make
+QString unknownLetter(const QString &argument, const QString &letter);
+QString progress(int done, int all, const QString &source, const QString &target);
+QString made(const QString &source, const QString &target);
+QString notMade(const QString &source, const MakeOutcome &outcome);
+QString interrupted();
+
+// Why a file gave no picture, as a clause.
+QString reason(PictureProblem problem);
+
+} // namespace slike_texts

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "folder_check.h"
+
+#include "letter_display/letter.h"
+#include "letter_display/letter_display.h"
+#include "letter_display/picture_folder.h"
+#include "main_window/layout.h"
+#include "platform/code_page.h"
+
+#include <QDir>
+#include <QHash>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+QString nameIn(const QString &folder, const QString &path)
+{
+    return path.mid(folder.size() + 1);
+}
+
+// the keys the table shows: the alphabet small and capital, then the digits
+QList<QChar> tableKeys(const CodePage &codePage)
+{
+    QList<QChar> keys;
+    const QString alphabet = slovenianAlphabet();
+    for (const QChar letter : alphabet)
+        keys.append(letter);
+    for (const QChar letter : alphabet)
+        keys.append(capitalOf(letter, codePage));
+    for (char digit = '0'; digit <= '9'; ++digit)
+        keys.append(QChar::fromLatin1(digit));
+    return keys;
+}
+
+// the names of the files the keys of the code page open, the placeholder's among them
+QSet<QString> namesKeysOpen(PictureFolder &folder, const CodePage &codePage)
+{
+    QSet<QString> names{placeholderFileName()};
+    for (int code = 0; code < 256; ++code) {
+        const std::optional<QChar> character = codePage.character(static_cast<unsigned char>(code));
+        if (!character)
+            continue;
+        const PictureFolder::Opened opened = folder.open(*character);
+        if (!opened.path.isEmpty() && opened.file.error() != OpenError::Missing)
+            names.insert(nameIn(folder.path(), opened.path));
+    }
+    return names;
+}
+
+// the picture's whole size as it is shown, turned upright
+QSize uprightSize(const QString &path)
+{
+    QImageReader reader(path);
+    QSize size = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
+}
+
+void judgeFile(const QString &folder, const QString &name, const QSize &area,
+               QList<FolderProblem> &problems)
+{
+    const QString path = folder + u'/' + name;
+    LoadedPicture picture = decodePicture(LetterDisplay::Exist(path), area);
+    if (picture.problem != PictureProblem::None) {
+        problems.append(
+            {FolderProblemKind::Refused, name, picture.problem, picture.detail, {}, {}, {}});
+        return;
+    }
+    const QSize size = uprightSize(path);
+    if (size.width() > area.width() || size.height() > area.height())
+        problems.append({FolderProblemKind::Cut,
+                         name,
+                         PictureProblem::None,
+                         QString(),
+                         size,
+                         size.boundedTo(area),
+                         {}});
+}
+
+} // namespace
+
+QString slovenianAlphabet()
+{
+    return QStringLiteral("abc\u010Ddefghijklmnoprs\u0161tuvz\u017E");
+}
+
+bool FolderReport::allLettersShown() const
+{
+    const bool lettersShown = std::all_of(keys.cbegin(), keys.cend(), [](const KeyVerdict &key) {
+        return !key.key.isLetter() || key.shows == KeyOutcome::OwnPicture;
+    });
+    const bool nothingRefused =
+        std::none_of(problems.cbegin(), problems.cend(), [](const FolderProblem &problem) {
+            return problem.kind == FolderProblemKind::FolderUnreadable ||
+                   problem.kind == FolderProblemKind::MissingPlaceholder ||
+                   problem.kind == FolderProblemKind::Refused;
+        });
+    return lettersShown && nothingRefused;
+}
+
+FolderReport checkFolder(const QString &folderPath)
+{
+    FolderReport report;
+    report.folder = folderPath;
+    const QSize area = layoutPixels(u"Picture1").size();
+    const CodePage codePage = CodePage::centralEuropean();
+
+    LetterDisplay display(area, folderPath);
+    for (const QChar key : tableKeys(codePage)) {
+        const std::optional<KeyShown> shown = display.keyPress(QString(key));
+        KeyVerdict verdict{key, KeyOutcome::Nothing, QString(), PictureProblem::Missing};
+        if (shown) {
+            verdict.ownPicture = shown->ownPicture;
+            verdict.file = nameIn(folderPath, shown->pictureFile);
+            if (shown->pictureFile.isEmpty())
+                verdict.shows = KeyOutcome::Nothing;
+            else if (shown->ownPicture == PictureProblem::None)
+                verdict.shows = KeyOutcome::OwnPicture;
+            else
+                verdict.shows = KeyOutcome::Placeholder;
+        }
+        report.keys.append(verdict);
+    }
+
+    if (!QDir(folderPath).isReadable()) {
+        report.problems.append({FolderProblemKind::FolderUnreadable,
+                                folderPath,
+                                PictureProblem::Missing,
+                                QString(),
+                                {},
+                                {},
+                                {}});
+        return report;
+    }
+    PictureFolder folder(folderPath);
+    const QStringList names = folder.names();
+    if (!names.contains(placeholderFileName()))
+        report.problems.append({FolderProblemKind::MissingPlaceholder,
+                                QStringLiteral("empty.jpg"),
+                                PictureProblem::Missing,
+                                QString(),
+                                {},
+                                {},
+                                {}});
+
+    const QSet<QString> opened = namesKeysOpen(folder, codePage);
+    QHash<QString, QStringList> byFoldedName;
+    for (const QString &name : names)
+        byFoldedName[foldedName(name)].append(name);
+    // each file's problems together, the files in the order of their names
+    for (const QString &name : names) {
+        if (opened.contains(name))
+            judgeFile(folderPath, name, area, report.problems);
+        else
+            report.problems.append(
+                {FolderProblemKind::NoKey, name, PictureProblem::None, QString(), {}, {}, {}});
+        const QString composed = name.normalized(QString::NormalizationForm_C);
+        if (composed != name)
+            report.problems.append({FolderProblemKind::OtherNormalisation,
+                                    name,
+                                    PictureProblem::None,
+                                    QString(),
+                                    {},
+                                    {},
+                                    {composed}});
+        QStringList others = byFoldedName.value(foldedName(name));
+        others.removeOne(name);
+        if (!others.isEmpty())
+            report.problems.append({FolderProblemKind::DiffersOnlyInCase,
+                                    name,
+                                    PictureProblem::None,
+                                    QString(),
+                                    {},
+                                    {},
+                                    others});
+    }
+    return report;
+}

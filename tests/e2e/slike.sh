@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# bigletters-slike as a parent runs it: check on a folder with problems, make a whole folder
+# from photos (one of them stored turned), check it clean, and the program shows it upright.
+. "$(dirname "$0")/lib.sh"
+
+slike=${SLIKE:?set SLIKE to bigletters-slike}
+test_photo=${TEST_PHOTO:?set TEST_PHOTO to the test photo maker}
+
+# status_of COMMAND...: prints the command's exit status, its output in $work/out
+status_of() {
+    local status=0
+    "$@" >"$work/out" 2>"$work/err" || status=$?
+    echo "$status"
+}
+
+# -- check on a folder with problems
+bad="$work/bad/Slike"
+mkdir -p "$bad"
+picture "$bad/a.jpg" 100x100 red
+picture "$bad/b.jpg" 1000x800 blue
+echo 'not a picture' >"$bad/t.jpg"
+mkfifo "$bad/p.jpg"
+echo notes >"$bad/readme.txt"
+check "check on a folder with problems ends with status 1" test "$(status_of "$slike" check --json "$bad")" = 1
+json=$(cat "$work/out")
+for expected in '"kind": "missing-placeholder"' '"kind": "cut"' '"reason": "not-a-picture"' \
+    '"reason": "not-a-regular-file"' '"kind": "no-key"' '"allLettersShown": false'; do
+    check "--json reports $expected" grep -qF "$expected" <<<"$json"
+done
+status_of "$slike" check "$bad" >/dev/null
+check "the table names the refused file and the reason" \
+    grep -q "t.jpg: program je ne pokaže, ker ni slika v znani obliki" "$work/out"
+(cd "$work/bad" && status_of "$slike" check --json) >/dev/null
+check "check in the folder's parent looks at ./Slike" grep -qF '"folder": "Slike"' "$work/out"
+check "bad usage ends with status 2" test "$(status_of "$slike" check --bogus)" = 2
+check "no command is bad usage too" test "$(status_of "$slike")" = 2
+
+# -- make a whole folder from photos
+photos="$work/photos"
+mkdir -p "$photos"
+"$test_photo" "$photos/turned.jpg" 900x1200 6
+"$test_photo" "$photos/landscape.jpg" 1200x800 1
+convert -size 500x700 xc:none -fill red -draw 'rectangle 0,0 499,349' "$photos/star.png"
+folder="$work/made/Slike"
+sources=("d=$photos/turned.jpg" "empty=$photos/star.png")
+for letter in a b c č e f g h i j k l m n o p r s š t u v z ž; do
+    sources+=("$letter=$photos/landscape.jpg")
+done
+check "make turns the photos into a folder" test "$(status_of "$slike" make --into "$folder" "${sources[@]}")" = 0
+check "check finds the made folder clean" test "$(status_of "$slike" check "$folder")" = 0
+check "make does not overwrite without --force" \
+    test "$(status_of "$slike" make --into "$folder" "a=$photos/landscape.jpg")" = 1
+check "make overwrites with --force" \
+    test "$(status_of "$slike" make --force --into "$folder" "a=$photos/landscape.jpg")" = 0
+check "an unknown letter is refused" test "$(status_of "$slike" make --into "$folder" "ab=$photos/star.png")" = 1
+check "an unreadable source is refused" test "$(status_of "$slike" make --into "$work/other" "$photos/none.jpg")" = 1
+check "a folder it cannot write is refused" \
+    eval 'touch "$work/blocker" && test "$(status_of "$slike" make --into "$work/blocker/Slike" "$photos/star.png")" = 1'
+check "make without --into is bad usage" test "$(status_of "$slike" make "$photos/star.png")" = 2
+check "no half file is left behind" test -z "$(find "$work/made" -name '*.jpg.*')"
+
+# -- the program shows the turned photo upright
+start_x 1024x768
+start_program "$work/made"
+xdotool key d
+check "d's photo, stored turned, shows red on top" wait_until "red on top" eval 'shoot && near 700 100 255 0 0'
+check "red across the top, blue across the bottom" \
+    eval 'near 520 100 255 0 0 && near 880 100 255 0 0 && near 520 660 0 0 255 && near 880 660 0 0 255'
+finish
