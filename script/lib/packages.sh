@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Debian packages the two commands need, installed only when missing.
 
-# to build the program
-build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev)
+# to build the program (libheif: HEIC photos for bigletters-slike; libexif: the tests' photos)
+build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
+    libheif-dev libexif-dev)
 # for the program to look right: the metric twin of Times New Roman
 run_packages=(fonts-liberation2)
 # to draw the sample pictures, and to show the program where there is no display
