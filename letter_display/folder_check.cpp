@@ -127,6 +127,8 @@ FolderReport checkFolder(const QString &folderPath)
         report.keys.append(verdict);
     }
 
+    report.placeholder = loadPicture(folderPath + u'/' + placeholderFileName(), area).problem;
+
     if (!QDir(folderPath).isReadable()) {
         report.problems.append({FolderProblemKind::FolderUnreadable,
                                 folderPath,

@@ -52,6 +52,8 @@ struct FolderReport
 {
     QString folder;
     QList<KeyVerdict> keys; // the letters of the alphabet, small then capital, the digits
+    // why the placeholder cannot be shown; None when it can
+    PictureProblem placeholder = PictureProblem::None;
     QList<FolderProblem> problems;
 
     // Every letter shows a picture of its own, the placeholder is there, and no file a key

@@ -4,6 +4,7 @@
 #include "slike_texts.h"
 
 #include "letter_display/folder_check.h"
+#include "letter_display/letter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,9 +108,14 @@ QByteArray asJson(const FolderReport &report)
     QJsonArray problems;
     for (const FolderProblem &problem : report.problems)
         problems.append(asJson(problem));
+    QJsonObject placeholder{{"file", placeholderFileName()},
+                            {"shows", report.placeholder == PictureProblem::None}};
+    if (report.placeholder != PictureProblem::None)
+        placeholder.insert("problem", reasonKey(report.placeholder));
     const QJsonObject root{{"folder", report.folder},
                            {"allLettersShown", report.allLettersShown()},
                            {"keys", keys},
+                           {"placeholder", placeholder},
                            {"problems", problems}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -124,7 +130,7 @@ void printTable(const FolderReport &report)
         out << QString(key.key).leftJustified(7)
             << slike_texts::outcome(key.shows).leftJustified(19) << file << '\n';
     }
-    out << '\n';
+    out << '\n' << slike_texts::placeholderRow(placeholderFileName(), report.placeholder) << "\n\n";
     if (report.problems.isEmpty()) {
         out << slike_texts::noProblems() << '\n';
     } else {

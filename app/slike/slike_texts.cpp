@@ -49,6 +49,13 @@ QString nothingShown()
     return QStringLiteral("(prazno polje)");
 }
 
+QString placeholderRow(const QString &file, PictureProblem problem)
+{
+    if (problem == PictureProblem::None)
+        return QStringLiteral("Nadomestna slika %1 je v redu.").arg(file);
+    return QStringLiteral("Nadomestne slike %1 ni mogoče pokazati: %2.").arg(file, reason(problem));
+}
+
 QString problemsHeading()
 {
     return QStringLiteral("Težave:");

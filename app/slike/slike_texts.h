@@ -17,6 +17,7 @@ QString folderHeading(const QString &folder);
 QString tableHeading();
 QString outcome(KeyOutcome shows);
 QString nothingShown();
+QString placeholderRow(const QString &file, PictureProblem problem);
 QString problemsHeading();
 QString noProblems();
 QString problem(const FolderProblem &problem);

@@ -25,12 +25,15 @@ echo notes >"$bad/readme.txt"
 check "check on a folder with problems ends with status 1" test "$(status_of "$slike" check --json "$bad")" = 1
 json=$(cat "$work/out")
 for expected in '"kind": "missing-placeholder"' '"kind": "cut"' '"reason": "not-a-picture"' \
-    '"reason": "not-a-regular-file"' '"kind": "no-key"' '"allLettersShown": false'; do
+    '"reason": "not-a-regular-file"' '"kind": "no-key"' '"allLettersShown": false' '"problem": "missing"'; do
     check "--json reports $expected" grep -qF "$expected" <<<"$json"
 done
 status_of "$slike" check "$bad" >/dev/null
 check "the table names the refused file and the reason" \
     grep -q "t.jpg: program je ne pokaže, ker ni slika v znani obliki" "$work/out"
+check "the table tells the placeholder is missing" \
+    grep -q "Nadomestne slike empty.jpg ni mogoče pokazati: datoteka ne obstaja" "$work/out"
+check "the table shows a's own picture" grep -qE '^a +svojo sliko +a.jpg$' "$work/out"
 (cd "$work/bad" && status_of "$slike" check --json) >/dev/null
 check "check in the folder's parent looks at ./Slike" grep -qF '"folder": "Slike"' "$work/out"
 check "bad usage ends with status 2" test "$(status_of "$slike" check --bogus)" = 2
@@ -59,6 +62,22 @@ check "a folder it cannot write is refused" \
     eval 'touch "$work/blocker" && test "$(status_of "$slike" make --into "$work/blocker/Slike" "$photos/star.png")" = 1'
 check "make without --into is bad usage" test "$(status_of "$slike" make "$photos/star.png")" = 2
 check "no half file is left behind" test -z "$(find "$work/made" -name '*.jpg.*')"
+
+# Ctrl+C in a long run: the file being made is thrown away, the ones made stay
+"$test_photo" "$photos/huge.jpg" 6000x4000 1
+long=()
+for letter in a b c č d e f g h i j k l m n o p r s š t u v z ž; do long+=("$letter=$photos/huge.jpg"); done
+interrupted="$work/interrupted"
+"$slike" make --into "$interrupted" "${long[@]}" >"$work/out" 2>"$work/err" &
+maker=$!
+pids+=("$maker")
+wait_until "the first file made" test -f "$interrupted/a.jpg"
+kill -INT "$maker"
+maker_status=0
+wait "$maker" || maker_status=$?
+check "Ctrl+C ends make with status 130" test "$maker_status" = 130
+check "and leaves only whole files" \
+    eval 'test -z "$(find "$interrupted" -name "*.jpg.*")" && test "$(ls "$interrupted" | wc -l)" -lt 25'
 
 # -- the program shows the turned photo upright
 start_x 1024x768

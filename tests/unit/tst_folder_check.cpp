@@ -163,6 +163,7 @@ void TestFolderCheck::status()
 {
     QCOMPARE(report.keys.size(), 25 * 2 + 10);
     QVERIFY(!report.allLettersShown());
+    QCOMPARE(report.placeholder, PictureProblem::Missing);
 }
 
 // every letter and the placeholder, through whichever names
@@ -177,6 +178,7 @@ void TestFolderCheck::aCleanFolder()
     const FolderReport cleanReport = checkFolder(clean.path());
     QVERIFY(cleanReport.problems.isEmpty());
     QVERIFY(cleanReport.allLettersShown());
+    QCOMPARE(cleanReport.placeholder, PictureProblem::None);
     QVERIFY(std::all_of(cleanReport.keys.cbegin(), cleanReport.keys.cend(), [](const auto &key) {
         return key.key.isDigit() ? key.shows == KeyOutcome::Placeholder
                                  : key.shows == KeyOutcome::OwnPicture;
