@@ -75,7 +75,8 @@ wait_until "the first file made" test -f "$interrupted/a.jpg"
 kill -INT "$maker"
 maker_status=0
 wait "$maker" || maker_status=$?
-check "Ctrl+C ends make with status 130" test "$maker_status" = 130
+check "Ctrl+C ends make with status 130, saying so" \
+    eval 'test "$maker_status" = 130 && grep -q Prekinjeno "$work/err"'
 check "and leaves only whole files" \
     eval 'test -z "$(find "$interrupted" -name "*.jpg.*")" && test "$(ls "$interrupted" | wc -l)" -lt 25'
 
