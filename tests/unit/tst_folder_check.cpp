@@ -56,7 +56,7 @@ void TestFolderCheck::initTestCase()
     picture("a.jpg", {100, 100});
     picture("A.JPG", {100, 100});
     picture("b.jpg", {1000, 800});
-    write("d.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture", 27));
+    write("d.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture"));
     write("t.jpg", "a text saved under a picture's name");
     write("v.jpg", test_photos::progressiveClaiming(30000, 30000));
     QVERIFY(QDir(slike()).mkdir("f.jpg"));
