@@ -161,7 +161,7 @@ CardLayout cardLayout(const WordLine &line, const QSize &emojiSize)
     for (qsizetype row = 0; row < rows.size(); ++row) {
         const int step = stepFor(rows[row], thing.width(), thingArea.width());
         const int width = (rows[row] - 1) * step + thing.width();
-        // even coordinates keep an enlarged pixel inside one block of JPEG's halved colour
+        // even coordinates keep each doubled pixel inside one of JPEG's 2 x 2 blocks of colour
         const int left = (thingArea.center().x() + 1 - width / 2) & ~1;
         for (int column = 0; column < rows[row]; ++column)
             layout.things.append(
