@@ -16,7 +16,7 @@
 
 namespace {
 
-// red 128, green 128, blue 255
+// the light blue of the window and of each of its elements, so that none of them stands out
 const QColor background(128, 128, 255);
 
 // how long the size check waits for the window to reach the screen's size, in milliseconds

@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Debian packages the two commands need, installed only when missing.
 
-# to build the program (libheif: HEIC photos for bigletters-slike; libexif: the tests' photos)
-build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
-    libheif-dev libexif-dev)
+# to build the program
+build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev)
+# to draw the sample pictures at build time: the emoji, the words' font and the emoji's strikes
+build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
+# HEIC photos for bigletters-slike, and the EXIF of the tests' photos
+build_packages+=(libheif-dev libexif-dev)
 # for the program to look right: the metric twin of Times New Roman
 run_packages=(fonts-liberation2)
-# to draw the sample pictures, and to show the program where there is no display
+# to show the program and take its screenshot where there is no display
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzzing run of the picture loader
 fuzz_packages=(clang libclang-rt-14-dev)

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "word_list.h"
+
+#include "letter_display/letter.h"
+#include "platform/code_page.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+
+static qsizetype graphemeCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+static QString quoted(const QString &text)
+{
+    return u'"' + text + u'"';
+}
+
+// The reason the first part of a line cannot name a picture, or none when it can.
+static std::optional<QString> characterProblem(const QString &part, const CodePage &codePage)
+{
+    if (part.size() != 1)
+        return QStringLiteral("the first part, %1, should be one character: the key")
+            .arg(quoted(part));
+    const QChar character = part.front();
+    if (!codePage.code(character.unicode()))
+        return QStringLiteral("%1 is not a key the program shows (it knows the characters of "
+                              "windows-1250)")
+            .arg(quoted(part));
+    if (!picturePath(character))
+        return QStringLiteral("no picture can be named after %1").arg(quoted(part));
+    if (character.toLower() != character)
+        return QStringLiteral("write the lower-case %1: %2 finds the same picture")
+            .arg(quoted(QString(character.toLower())), quoted(part));
+    return std::nullopt;
+}
+
+static std::optional<QString> lineProblem(const QStringList &parts, const CodePage &codePage)
+{
+    if (parts.size() < 3)
+        return QStringLiteral("needs three parts separated by spaces: the character, the word "
+                              "and the emoji");
+    if (auto problem = characterProblem(parts.front(), codePage))
+        return problem;
+    if (graphemeCount(parts.back()) != 1)
+        return QStringLiteral("the last part, %1, should be one emoji: the picture")
+            .arg(quoted(parts.back()));
+    return std::nullopt;
+}
+
+WordList parseWordList(const QByteArray &content, const CodePage &codePage)
+{
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    WordList list;
+    QHash<QChar, int> firstLineOf;
+    const QList<QByteArray> rawLines = content.split('\n');
+    for (qsizetype index = 0; index < rawLines.size(); ++index) {
+        const int lineNumber = int(index) + 1;
+        const auto fail = [&](const QString &reason) {
+            return WordList{{}, WordListProblem{lineNumber, reason}};
+        };
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text = decoder.decode(rawLines[index]);
+        if (decoder.hasError())
+            return fail(QStringLiteral("is not UTF-8 text: save the file as UTF-8"));
+        if (index == 0 && text.startsWith(QChar::ByteOrderMark))
+            text.remove(0, 1);
+        text = text.trimmed();
+        if (text.isEmpty() || text.startsWith(u'#'))
+            continue;
+
+        const QStringList parts = text.split(spaces);
+        if (auto problem = lineProblem(parts, codePage))
+            return fail(*problem);
+        WordLine line{lineNumber, parts.front().front(), parts.mid(1, parts.size() - 2).join(u' '),
+                      parts.back()};
+        if (const auto earlier = firstLineOf.constFind(line.character);
+            earlier != firstLineOf.cend())
+            return fail(QStringLiteral("%1 has a picture already, on line %2")
+                            .arg(quoted(QString(line.character)))
+                            .arg(*earlier));
+        firstLineOf.insert(line.character, lineNumber);
+        list.lines.append(line);
+    }
+    return list;
+}
