@@ -181,5 +181,14 @@ FolderReport checkFolder(const QString &folderPath)
                                     {},
                                     others});
     }
+    // shown with the replacement character where the bytes are no UTF-8
+    for (const QByteArray &bytes : folder.namesNotInUtf8())
+        report.problems.append({FolderProblemKind::NoKey,
+                                QString::fromUtf8(bytes),
+                                PictureProblem::None,
+                                QString(),
+                                {},
+                                {},
+                                {}});
     return report;
 }

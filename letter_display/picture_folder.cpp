@@ -105,12 +105,19 @@ const QStringList &PictureFolder::names()
     return entries;
 }
 
+const QList<QByteArray> &PictureFolder::namesNotInUtf8()
+{
+    refresh();
+    return otherEntries;
+}
+
 void PictureFolder::refresh()
 {
     FileStatus status{};
     if (::stat(folder.toUtf8().constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
         listed.reset();
         entries.clear();
+        otherEntries.clear();
         byFoldedName.clear();
         return;
     }
@@ -126,6 +133,7 @@ void PictureFolder::list()
 {
     ++listingCount;
     entries.clear();
+    otherEntries.clear();
     byFoldedName.clear();
     const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.toUtf8().constData()),
                                                          &::closedir);
@@ -137,9 +145,10 @@ void PictureFolder::list()
             continue;
         // a name that is no UTF-8 could not be opened again through a QString; no key types it
         const QString name = QString::fromUtf8(bytes);
-        if (name.toUtf8() != bytes)
-            continue;
-        entries.append(name);
+        if (name.toUtf8() == bytes)
+            entries.append(name);
+        else
+            otherEntries.append(bytes);
     }
     std::sort(entries.begin(), entries.end(), lowerBytes);
     for (const QString &name : std::as_const(entries))

@@ -3,6 +3,7 @@
 
 #include "platform/file_access.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QHash>
 #include <QList>
@@ -46,6 +47,8 @@ public:
 
     // The names of the folder at its last listing, valid UTF-8 ones only, lowest byte-wise first.
     const QStringList &names();
+    // The names of the folder at its last listing that are no UTF-8: no key can produce them.
+    const QList<QByteArray> &namesNotInUtf8();
     // How many times the folder has been listed, for the tests.
     int listings() const { return listingCount; }
 
@@ -69,6 +72,7 @@ private:
     // in that tick without a change of the time, so it is made again at the next look
     bool listedTooSoon = false;
     QStringList entries;
+    QList<QByteArray> otherEntries;
     // folded name (NFC, case-folded) -> the names that fold to it, lowest byte-wise first
     QHash<QString, QStringList> byFoldedName;
     int listingCount = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ class TestFolderCheck : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void problems_data();
     void problems();
     void noOtherProblems();
@@ -63,10 +65,21 @@ void TestFolderCheck::initTestCase()
     QCOMPARE(::mkfifo(qPrintable(slike() + "/p.jpg"), 0600), 0);
     picture(QStringLiteral("c\u030C.jpg"), {100, 100});
     write("readme.txt", "notes");
+    // a name from an old system, in Latin-2: no key types it
+    const int latin2 = ::open(QFile::encodeName(slike() + "/").append("\xe8.jpg").constData(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(latin2 >= 0);
+    ::close(latin2);
     // the superuser reads every file, so this one can only be refused for others
     picture("n.jpg", {100, 100});
     QCOMPARE(::chmod(qPrintable(slike() + "/n.jpg"), 0), 0);
     report = checkFolder(slike());
+}
+
+// QDir cannot name a file whose name is no UTF-8, so removes it by its bytes
+void TestFolderCheck::cleanupTestCase()
+{
+    QCOMPARE(::unlink(QFile::encodeName(slike() + "/").append("\xe8.jpg").constData()), 0);
 }
 
 void TestFolderCheck::problems_data()
@@ -93,6 +106,8 @@ void TestFolderCheck::problems_data()
     QTest::newRow("a FIFO, never waited on")
         << Kind::Refused << "p.jpg" << PictureProblem::NotARegularFile << "";
     QTest::newRow("no key produces the name") << Kind::NoKey << "readme.txt" << none << "";
+    QTest::newRow("a name that is no UTF-8")
+        << Kind::NoKey << QStringLiteral("\uFFFD.jpg") << none << "";
     QTest::newRow("decomposed č") << Kind::OtherNormalisation << QStringLiteral("c\u030C.jpg")
                                   << none << QStringLiteral("\u010D.jpg");
     if (::geteuid() != 0)
@@ -129,7 +144,7 @@ void TestFolderCheck::problems()
 void TestFolderCheck::noOtherProblems()
 {
     // the rows of problems_data
-    QCOMPARE(report.problems.size(), ::geteuid() != 0 ? 12 : 11);
+    QCOMPARE(report.problems.size(), ::geteuid() != 0 ? 13 : 12);
 }
 
 void TestFolderCheck::keys_data()
