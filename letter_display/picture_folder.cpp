@@ -34,11 +34,6 @@ bool changedJustNow(const timespec &modified)
     return now.tv_sec - modified.tv_sec < settledSeconds;
 }
 
-bool lowerBytes(const QString &a, const QString &b)
-{
-    return a.toUtf8() < b.toUtf8();
-}
-
 } // namespace
 
 QString foldedName(const QString &name)
@@ -139,18 +134,22 @@ void PictureFolder::list()
                                                          &::closedir);
     if (!directory)
         return;
+    QList<QByteArray> utf8Names;
     while (const dirent *entry = ::readdir(directory.get())) {
         const QByteArray bytes(entry->d_name);
         if (bytes == "." || bytes == "..")
             continue;
         // a name that is no UTF-8 could not be opened again through a QString; no key types it
-        const QString name = QString::fromUtf8(bytes);
-        if (name.toUtf8() == bytes)
-            entries.append(name);
+        if (QString::fromUtf8(bytes).toUtf8() == bytes)
+            utf8Names.append(bytes);
         else
             otherEntries.append(bytes);
     }
-    std::sort(entries.begin(), entries.end(), lowerBytes);
+    // byte by byte, which for UTF-8 is the order of the characters' code points
+    std::sort(utf8Names.begin(), utf8Names.end());
+    entries.reserve(utf8Names.size());
+    for (const QByteArray &bytes : std::as_const(utf8Names))
+        entries.append(QString::fromUtf8(bytes));
     for (const QString &name : std::as_const(entries))
         byFoldedName[foldedName(name)].append(name);
 }
