@@ -2,9 +2,10 @@
 # Debian packages the two commands need, installed only when missing.
 
 # to build the program
-build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev)
-# for the program to look right: the metric twin of Times New Roman
-run_packages=(fonts-liberation2)
+build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
+    libexif-dev)
+# for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
+run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 # to draw the sample pictures, and to show the program where there is no display
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzzing run of the picture loader
