@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
     void shownPart();
     void noPicture_data();
     void noPicture();
+    void formatsOfThePlugins_data();
+    void formatsOfThePlugins();
 
 private:
     QString at(const QString &name) const { return folder.filePath(name); }
@@ -112,6 +115,31 @@ void TestPictureDecoder::noPicture()
     QVERIFY(loaded.image.isNull());
     QCOMPARE(loaded.problem, problem);
     QVERIFY(!loaded.detail.isEmpty());
+}
+
+// WebP from a browser and TIFF from a scanner, saved under a .jpg name: read by their content
+void TestPictureDecoder::formatsOfThePlugins_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    const QList<QByteArray> known = QImageWriter::supportedImageFormats();
+    if (!known.contains("webp") || !known.contains("tiff"))
+        QSKIP("Qt's image format plugins (qt6-image-formats-plugins) are missing");
+    QTest::newRow("WebP") << QByteArray("webp");
+    QTest::newRow("TIFF") << QByteArray("tiff");
+}
+
+void TestPictureDecoder::formatsOfThePlugins()
+{
+    QFETCH(QByteArray, format);
+    const QString name = QString::fromLatin1(format) + QStringLiteral(" named jpg.jpg");
+    QImageWriter writer(at(name), format);
+    writer.setQuality(100);
+    QVERIFY2(writer.write(quarters({600, 800})), qPrintable(writer.errorString()));
+    const LoadedPicture loaded = loadPicture(at(name), area);
+    QVERIFY2(!loaded.image.isNull(), qPrintable(loaded.detail));
+    QCOMPARE(loaded.image.size(), area);
+    QCOMPARE(loaded.image.pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(loaded.image.pixelColor(399, 599), QColor(Qt::red));
 }
 
 QTEST_GUILESS_MAIN(TestPictureDecoder)
