@@ -76,9 +76,12 @@ LoadedPicture loadWithQt(const FileHandle &handle, const QSize &shown)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid()) {
-        // refused on its header's word, before anything is allocated for it
+        // refused on its header's word, before anything is allocated for it; turning it upright
+        // makes a second picture of the same size
+        const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
         const int bitsPerPixel = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-        const qint64 needed = qint64(size.width()) * size.height() * std::max(bitsPerPixel, 32) / 8;
+        const qint64 needed = qint64(size.width()) * size.height() * std::max(bitsPerPixel, 32) /
+                              8 * (turned ? 2 : 1);
         const qint64 bound = pictureMemoryBound(file.size());
         if (needed > bound)
             return {QImage(), PictureProblem::TooLarge,
@@ -90,7 +93,7 @@ LoadedPicture loadWithQt(const FileHandle &handle, const QSize &shown)
                         .arg(file.size())};
         // a reader that can clip decodes only the corner; Qt cuts the others' whole picture. The
         // clip applies to the stored picture, so a turned one is decoded whole and cut upright.
-        if (reader.transformation() == QImageIOHandler::TransformationNone)
+        if (!turned)
             reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(shown)));
     }
     QImage image = reader.read();
