@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/picture_decoder.h"
+#include "platform/picture_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 // Pictures the test draws itself, and files that only look like pictures.
 class TestPictureDecoder : public QObject
@@ -20,6 +23,8 @@ private slots:
     void noPicture_data();
     void noPicture();
     void formatsOfThePlugins_data();
+    void memoryBound_data();
+    void memoryBound();
     void formatsOfThePlugins();
 
 private:
@@ -140,6 +145,29 @@ void TestPictureDecoder::formatsOfThePlugins()
     QCOMPARE(loaded.image.size(), area);
     QCOMPARE(loaded.image.pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(loaded.image.pixelColor(399, 599), QColor(Qt::red));
+}
+
+void TestPictureDecoder::memoryBound_data()
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    QTest::addColumn<qint64>("fileBytes");
+    QTest::addColumn<qint64>("bound");
+    QTest::newRow("empty file: the floor") << qint64(0) << 128 * mebibyte;
+    QTest::newRow("a phone's 1 MB photo: the floor") << qint64(1'000'000) << 128 * mebibyte;
+    // a camera's 24-megapixel 4:4:4 progressive photo needs 144 MB
+    QTest::newRow("a camera's 5 MB photo") << qint64(5'000'000) << qint64(480'000'000);
+    QTest::newRow("7 MB and more: the ceiling") << qint64(7'000'000) << 640 * mebibyte;
+    QTest::newRow("a huge file: the ceiling, no overflow")
+        << std::numeric_limits<qint64>::max() << 640 * mebibyte;
+    QTest::newRow("a size the system could not tell: the floor") << qint64(-1) << 128 * mebibyte;
+}
+
+void TestPictureDecoder::memoryBound()
+{
+    QFETCH(qint64, fileBytes);
+    QFETCH(qint64, bound);
+    QCOMPARE(pictureMemoryBound(fileBytes), bound);
+    QCOMPARE(pictureMemoryCeiling(), 640 * 1024 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestPictureDecoder)
