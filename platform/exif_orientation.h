@@ -16,9 +16,9 @@ enum class Orientation
     UpsideDown,         // turned half round
     MirroredUpsideDown, // top and bottom swapped
     Transposed,         // rows stored as columns: the stored top row is the left column
-    TurnedLeft,         // stored lying on its left side: turned a quarter clockwise to show
+    TurnedLeft,         // stored turned a quarter anticlockwise, its top at the left
     Transversed,        // the stored top row is the right column, read from the bottom
-    TurnedRight,        // stored lying on its right side: turned a quarter anticlockwise to show
+    TurnedRight,        // stored turned a quarter clockwise, its top at the right
 };
 
 // The orientation an APP1 segment's EXIF data declares (the segment's content, from "Exif\0\0"

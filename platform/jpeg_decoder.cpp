@@ -76,7 +76,7 @@ void cmykToRgb(QImage &image)
 }
 
 // the orientation of the first APP1 segment that holds EXIF data (XMP comes in APP1 too)
-Orientation orientationOf(const j_decompress_ptr cinfo)
+Orientation orientationOf(const jpeg_decompress_struct *cinfo)
 {
     static constexpr unsigned char exifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
     for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker; marker = marker->next) {
