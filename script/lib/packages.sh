@@ -2,11 +2,12 @@
 # Debian packages the two commands need, installed only when missing.
 
 # to build the program
-build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev)
+build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
+    libexif-dev)
 # to draw the sample pictures at build time: the emoji, the words' font and the emoji's strikes
 build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
-# for the program to look right: the metric twin of Times New Roman
-run_packages=(fonts-liberation2)
+# for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
+run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 # to show the program and take its screenshot where there is no display
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzzing run of the picture loader
