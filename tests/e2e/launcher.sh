@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The launcher on a screen that is not 1024 x 768: it switches the screen for the program and puts
+# it back however the program ends, or shows the program in a nested server where it cannot switch.
+#   usage: launcher.sh CASE
+#     hot_spot        on a 1600 x 1200 Xephyr: 1024 x 768 while the program runs, then 1600 x 1200
+#     kill_program    the same when the program is killed with SIGKILL
+#     term_launcher   the same when the launcher gets SIGTERM
+#     stale_state     a launcher killed outright with everything it started; the next one puts
+#                     the screen back first
+#     high_dpi        Xft.dpi 192 and a Qt scale factor of 2 in the desktop: the program still
+#                     fills the 1024 x 768 screen
+#     no_mode         on a 1920 x 1080 Xvfb, which has no 1024 x 768 mode: a nested server
+#     display_gone    the X server goes away under the program
+#     unknown_option  a message, status 2 and the screen unchanged
+#     no_xrandr       the same without xrandr
+#     no_display      "bigletters-launch: no display", status 2
+. "$(dirname "$0")/lib.sh"
+launcher=$(dirname "$0")/../../app/bigletters-launch
+case=$1
+
+folder="$work/folder"
+mkdir -p "$folder/Slike"
+picture "$folder/Slike/a.jpg" 400x600 red
+picture "$folder/Slike/empty.jpg" 60x60 yellow
+
+# start_launcher [OPTION...]: the launcher in the background on the fixture folder; app is its id
+start_launcher() {
+    bash "$launcher" --folder "$folder" "$@" >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=("$app")
+}
+
+# the program started by the launcher
+program_pid() { pgrep -P "$app" -x "$(basename "$program")"; }
+
+state_files() { ls -A "$XDG_RUNTIME_DIR/bigletters" 2>/dev/null; }
+
+# the program shows at 1024 x 768 from the top left corner, and a key shows a's picture
+program_fills_screen() {
+    wait_until "the program's window" xdotool search --onlyvisible --name '^Form1$' &&
+        wait_until "the whole screen in the program's colour" \
+            eval 'shoot && background 0 0 && background 1023 767 && background 988 36' &&
+        key a && wait_until "a's picture" eval 'shoot && near 505 81 255 0 0 && near 890 670 255 0 0'
+}
+
+# checks_while_switched: the screen is 1024 x 768 and shows the program
+checks_while_switched() {
+    check "the screen is 1024 x 768 while the program runs" \
+        wait_until "a 1024 x 768 screen" eval 'test "$(screen_size)" = 1024x768'
+    check "the program fills the screen and typing shows a picture" program_fills_screen
+    check "the screen as it was is recorded" test -n "$(state_files)"
+}
+
+# checks_put_back STATUS: the launcher ended with STATUS and the screen is 1600 x 1200 again
+checks_put_back() {
+    wait_for_exit
+    check "the launcher ends with status $1" test "$exit_status" = "$1"
+    check "the screen is 1600 x 1200 again" test "$(screen_size)" = 1600x1200
+    check "no state is left behind" test -z "$(state_files)"
+}
+
+case $case in
+hot_spot)
+    start_xephyr 1600x1200
+    start_launcher
+    checks_while_switched
+    click 988 36 2
+    checks_put_back 0
+    ;;
+kill_program)
+    start_xephyr 1600x1200
+    start_launcher
+    checks_while_switched
+    kill -KILL "$(program_pid)"
+    checks_put_back 137
+    ;;
+term_launcher)
+    start_xephyr 1600x1200
+    start_launcher
+    checks_while_switched
+    child=$(program_pid)
+    kill -TERM "$app"
+    checks_put_back 143
+    check "the program ended with the launcher" eval '! kill -0 "$child" 2>/dev/null'
+    ;;
+stale_state)
+    start_xephyr 1600x1200
+    # its own process group, so that it and all it started can be killed at once, watchdog too
+    setsid bash "$launcher" --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
+    group=$!
+    pids+=("$group")
+    check "the first launcher switches to 1024 x 768" program_fills_screen
+    kill -KILL -- "-$group"
+    wait "$group" 2>/dev/null || true
+    check "killed outright, it leaves the screen switched and its state behind" \
+        eval 'test "$(screen_size)" = 1024x768 && test -n "$(state_files)"'
+    start_launcher
+    check "the next launcher says it puts the earlier screen back" \
+        wait_until "the message" grep -q 'putting back the screen' "$work/stderr"
+    checks_while_switched
+    click 988 36 2
+    checks_put_back 0
+    ;;
+high_dpi)
+    start_xephyr 1600x1200
+    echo "Xft.dpi: 192" | xrdb -merge
+    QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2 start_launcher
+    checks_while_switched
+    check "no message about the screen" eval '! xdotool search --onlyvisible --name "^Napaka$"'
+    click 988 36 2
+    checks_put_back 0
+    ;;
+no_mode)
+    start_x 1920x1080
+    start_launcher
+    # the program's window is inside the nested server; this display sees the server's window
+    check "a nested server's window shows the program from the top left corner" \
+        eval 'wait_until "the window" xdotool search --onlyvisible --name "^bigletters$" &&
+            wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
+    xdotool mousemove 500 400
+    key a
+    check "typing into the window shows a picture" \
+        wait_until "a's picture" eval 'shoot && near 505 81 255 0 0 && near 890 670 255 0 0'
+    check "the screen outside the window is not the program's" eval '! background 1500 900 2>/dev/null'
+    check "the screen is not switched" test "$(screen_size)" = 1920x1080
+    click 988 36 2
+    wait_for_exit
+    check "the hot spot ends the program and the launcher with status 0" test "$exit_status" = 0
+    check "standard error says why there is a window" \
+        grep -q 'offers no 1024 x 768 mode; showing the program in a 1024 x 768 window' "$work/stderr"
+    check "the nested server is gone" eval '! xdotool search --name "^bigletters$"'
+    ;;
+display_gone)
+    start_xephyr 1600x1200
+    start_launcher
+    checks_while_switched
+    kill "$xephyr"
+    wait_for_exit
+    check "the launcher ends with a status other than 0" \
+        eval 'test "$exit_status" != 0 && test "$exit_status" != running'
+    check "standard error says the display went away" grep -q 'went away' "$work/stderr"
+    ;;
+unknown_option | no_xrandr)
+    start_xephyr 1600x1200
+    if [ "$case" = unknown_option ]; then
+        start_launcher --frobnicate
+        message="unknown option '--frobnicate'"
+    else
+        # every command there is but xrandr
+        mkdir "$work/bin"
+        ln -s /usr/bin/* "$work/bin/"
+        rm "$work/bin/xrandr"
+        PATH=$work/bin start_launcher
+        message="xrandr is missing: install x11-xserver-utils"
+    fi
+    wait_for_exit
+    check "the launcher ends with status 2" test "$exit_status" = 2
+    check "standard error says: $message" grep -qF "bigletters-launch: $message" "$work/stderr"
+    check "the screen is unchanged" test "$(screen_size)" = 1600x1200
+    check "no program was started" eval '! xdotool search --name "^Form1$"'
+    ;;
+no_display)
+    env -u DISPLAY -u WAYLAND_DISPLAY bash "$launcher" >"$work/stdout" 2>"$work/stderr" &&
+        status=0 || status=$?
+    check "the launcher ends with status 2" test "$status" = 2
+    check "it says there is no display" \
+        test "$(cat "$work/stderr")" = "bigletters-launch: no display"
+    ;;
+*)
+    echo "usage: $0 CASE (see the top of this file)" >&2
+    exit 2
+    ;;
+esac
+finish
