@@ -16,7 +16,7 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # for the tests on a real X server
 test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl)
 # for the tests of the launcher, the session, the install tree and the Debian package
-test_packages+=(xserver-xephyr procps xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
+test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
