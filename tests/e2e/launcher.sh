@@ -5,9 +5,13 @@
 #   usage: launcher.sh CASE
 #     hot_spot        on a 1600 x 1200 Xephyr: 1024 x 768 while the program runs, then 1600 x 1200
 #     kill_program    the same when the program is killed with SIGKILL
+#     status_1        the same when the program ends with status 1
 #     term_launcher   the same when the launcher gets SIGTERM
+#     kill_launcher   the launcher killed outright: its watchdog ends the program and puts the
+#                     screen back
 #     stale_state     a launcher killed outright with everything it started; the next one puts
 #                     the screen back first
+#     refused         the server refuses the switch: a nested server, the screen as it was
 #     high_dpi        Xft.dpi 192 and a Qt scale factor of 2 in the desktop: the program still
 #                     fills the 1024 x 768 screen
 #     no_mode         on a 1920 x 1080 Xvfb, which has no 1024 x 768 mode: a nested server
@@ -75,6 +79,15 @@ kill_program)
     kill -KILL "$(program_pid)"
     checks_put_back 137
     ;;
+status_1)
+    start_xephyr 1600x1200
+    # a stand-in that ends with 1 once it has seen the switched screen
+    printf '%s\n' '#!/usr/bin/env bash' \
+        'xrandr --query 2>/dev/null | grep -q "current 1024 x 768" && exit 1' 'exit 0' >"$work/ends-with-1"
+    chmod +x "$work/ends-with-1"
+    BIGLETTERS=$work/ends-with-1 start_launcher
+    checks_put_back 1
+    ;;
 term_launcher)
     start_xephyr 1600x1200
     start_launcher
@@ -83,6 +96,41 @@ term_launcher)
     kill -TERM "$app"
     checks_put_back 143
     check "the program ended with the launcher" eval '! kill -0 "$child" 2>/dev/null'
+    ;;
+kill_launcher)
+    start_xephyr 1600x1200
+    start_launcher
+    checks_while_switched
+    child=$(program_pid)
+    kill -KILL "$app"
+    check "the program ends soon after" \
+        wait_until "the program to end" eval '! kill -0 "$child" 2>/dev/null'
+    check "the screen is 1600 x 1200 again" \
+        wait_until "the screen put back" eval 'test "$(screen_size)" = 1600x1200'
+    check "no state is left behind" wait_until "no state" eval 'test -z "$(state_files)"'
+    ;;
+refused)
+    start_xephyr 1600x1200
+    # an xrandr that refuses 1024 x 768, as a driver may
+    mkdir "$work/bin"
+    cat >"$work/bin/xrandr" <<'XRANDR'
+#!/usr/bin/env bash
+for argument in "$@"; do
+    [ "$argument" != 1024x768 ] || { echo "xrandr: Configure crtc 0 failed" >&2; exit 1; }
+done
+exec /usr/bin/xrandr "$@"
+XRANDR
+    chmod +x "$work/bin/xrandr"
+    PATH=$work/bin:$PATH start_launcher
+    check "a nested server's window shows the program" \
+        eval 'wait_until "the window" xdotool search --onlyvisible --name "^bigletters$" &&
+            wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
+    check "the screen is as it was" test "$(screen_size)" = 1600x1200
+    check "standard error says why" grep -q 'did not switch to 1024 x 768 (xrandr: Configure crtc 0 failed)' "$work/stderr"
+    check "no state is left behind" test -z "$(state_files)"
+    click 988 36 2
+    wait_for_exit
+    check "the hot spot ends it with status 0" test "$exit_status" = 0
     ;;
 stale_state)
     start_xephyr 1600x1200
