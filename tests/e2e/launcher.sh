@@ -12,9 +12,13 @@
 #     stale_state     a launcher killed outright with everything it started; the next one puts
 #                     the screen back first
 #     refused         the server refuses the switch: a nested server, the screen as it was
+#     second          a second launcher on the same display while the first runs: a message,
+#                     and the first puts the screen back as it was before either
 #     high_dpi        Xft.dpi 192 and a Qt scale factor of 2 in the desktop: the program still
 #                     fills the 1024 x 768 screen
 #     no_mode         on a 1920 x 1080 Xvfb, which has no 1024 x 768 mode: a nested server
+#     wayland         in a Wayland session (its Xwayland played by a 1600 x 1200 Xephyr): a nested
+#                     server, the screen untouched
 #     display_gone    the X server goes away under the program
 #     unknown_option  a message, status 2 and the screen unchanged
 #     no_xrandr       the same without xrandr
@@ -38,7 +42,8 @@ start_launcher() {
 # the program started by the launcher
 program_pid() { pgrep -P "$app" -x "$(basename "$program")"; }
 
-state_files() { ls -A "$XDG_RUNTIME_DIR/bigletters" 2>/dev/null; }
+# the recorded screens; the lock files beside them stay
+state_files() { find "$XDG_RUNTIME_DIR/bigletters" -name '*.xrandr*' 2>/dev/null; }
 
 # the program shows at 1024 x 768 from the top left corner, and a key shows a's picture
 program_fills_screen() {
@@ -109,6 +114,22 @@ kill_launcher)
         wait_until "the screen put back" eval 'test "$(screen_size)" = 1600x1200'
     check "no state is left behind" wait_until "no state" eval 'test -z "$(state_files)"'
     ;;
+second)
+    start_xephyr 1600x1200
+    start_launcher
+    checks_while_switched
+    first=$app
+    # bounded, as one that did not refuse would run its own program until stopped
+    timeout 10 bash "$launcher" --folder "$folder" >"$work/second.stdout" 2>"$work/second.stderr" &&
+        status=0 || status=$?
+    check "the second launcher ends with status 2" test "$status" = 2
+    check "it says why" grep -qF "bigletters already runs on the display $DISPLAY" "$work/second.stderr"
+    app=$first
+    check "the first program runs on at 1024 x 768" \
+        eval 'program_alive && test "$(screen_size)" = 1024x768'
+    click 988 36 2
+    checks_put_back 0
+    ;;
 refused)
     start_xephyr 1600x1200
     # an xrandr that refuses 1024 x 768, as a driver may
@@ -178,6 +199,18 @@ no_mode)
     check "standard error says why there is a window" \
         grep -q 'offers no 1024 x 768 mode; showing the program in a 1024 x 768 window' "$work/stderr"
     check "the nested server is gone" eval '! xdotool search --name "^bigletters$"'
+    ;;
+wayland)
+    start_xephyr 1600x1200
+    WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland start_launcher
+    check "a nested server's window shows the program" \
+        eval 'wait_until "the window" xdotool search --onlyvisible --name "^bigletters$" &&
+            wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
+    check "the screen is as it was" test "$(screen_size)" = 1600x1200
+    check "standard error says why" grep -q 'this is a Wayland session' "$work/stderr"
+    click 988 36 2
+    wait_for_exit
+    check "the hot spot ends it with status 0" test "$exit_status" = 0
     ;;
 display_gone)
     start_xephyr 1600x1200

@@ -23,7 +23,8 @@ check "the program fills the screen" \
 key a
 check "typing shows a picture" \
     wait_until "a's picture" eval 'shoot && near 505 81 255 0 0 && near 890 670 255 0 0'
-check "nothing is recorded to put back" eval '! ls -A "$XDG_RUNTIME_DIR/bigletters" 2>/dev/null | grep -q .'
+check "nothing is recorded to put back" \
+    eval 'test -z "$(find "$XDG_RUNTIME_DIR/bigletters" -name "*.xrandr*" 2>/dev/null)"'
 click 988 36 2
 wait_for_exit
 check "the session script ends with the program, status 0" test "$exit_status" = 0
