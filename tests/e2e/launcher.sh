@@ -6,7 +6,7 @@
 #     hot_spot        on a 1600 x 1200 Xephyr: 1024 x 768 while the program runs, then 1600 x 1200
 #     kill_program    the same when the program is killed with SIGKILL
 #     status_1        the same when the program ends with status 1
-#     term_launcher   the same when the launcher gets SIGTERM
+#     signal_TERM     the same when the launcher gets SIGTERM; signal_INT and signal_HUP alike
 #     kill_launcher   the launcher killed outright: its watchdog ends the program and puts the
 #                     screen back
 #     stale_state     a launcher killed outright with everything it started; the next one puts
@@ -34,7 +34,8 @@ picture "$folder/Slike/empty.jpg" 60x60 yellow
 
 # start_launcher [OPTION...]: the launcher in the background on the fixture folder; app is its id
 start_launcher() {
-    bash "$launcher" --folder "$folder" "$@" >"$work/stdout" 2>"$work/stderr" &
+    # a job in the background of a script starts with SIGINT ignored, unlike one in a terminal
+    env --default-signal=INT bash "$launcher" --folder "$folder" "$@" >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=("$app")
 }
@@ -93,13 +94,14 @@ status_1)
     BIGLETTERS=$work/ends-with-1 start_launcher
     checks_put_back 1
     ;;
-term_launcher)
+signal_TERM | signal_INT | signal_HUP)
+    signal=${case#signal_}
     start_xephyr 1600x1200
     start_launcher
     checks_while_switched
     child=$(program_pid)
-    kill -TERM "$app"
-    checks_put_back 143
+    kill -"$signal" "$app"
+    checks_put_back $((128 + $(kill -l "$signal")))
     check "the program ended with the launcher" eval '! kill -0 "$child" 2>/dev/null'
     ;;
 kill_launcher)
