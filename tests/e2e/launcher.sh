@@ -14,8 +14,8 @@
 #     refused         the server refuses the switch: a nested server, the screen as it was
 #     second          a second launcher on the same display while the first runs: a message,
 #                     and the first puts the screen back as it was before either
-#     high_dpi        Xft.dpi 192 and a Qt scale factor of 2 in the desktop: the program still
-#                     fills the 1024 x 768 screen
+#     dpi_192         Xft.dpi 192 and a Qt scale factor of 2 in the desktop: the program still
+#                     fills the 1024 x 768 screen; dpi_120 the same at Xft.dpi 120
 #     no_mode         on a 1920 x 1080 Xvfb, which has no 1024 x 768 mode: a nested server
 #     wayland         in a Wayland session (its Xwayland played by a 1600 x 1200 Xephyr): a nested
 #                     server, the screen untouched
@@ -173,9 +173,9 @@ stale_state)
     click 988 36 2
     checks_put_back 0
     ;;
-high_dpi)
+dpi_192 | dpi_120)
     start_xephyr 1600x1200
-    echo "Xft.dpi: 192" | xrdb -merge
+    echo "Xft.dpi: ${case#dpi_}" | xrdb -merge
     QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2 start_launcher
     checks_while_switched
     check "no message about the screen" eval '! xdotool search --onlyvisible --name "^Napaka$"'
