@@ -30,7 +30,7 @@ check "the AppStream data has a content rating, a screenshot and a release" \
         grep -q "<screenshot" "$share/metainfo/$id.metainfo.xml" &&
         grep -q "<release " "$share/metainfo/$id.metainfo.xml"'
 check "the man page is in section 6 and groff has no warnings about it" \
-    eval 'test -z "$(groff -ww -man -z "$share/man/man6/bigletters.6" 2>&1)"'
+    eval 'test -z "$(zcat "$share/man/man6/bigletters.6.gz" | groff -ww -man -z 2>&1)"'
 check "the icon is a scalable SVG and a 48 x 48 PNG" \
     eval 'file "$share/icons/hicolor/scalable/apps/$id.svg" | grep -q "SVG" &&
         file "$share/icons/hicolor/48x48/apps/$id.png" | grep -q "PNG image data, 48 x 48"'

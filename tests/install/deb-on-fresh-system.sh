@@ -52,5 +52,5 @@ check "a shows a large capital in the label" test "$(dark_pixels 128 160 361 433
 click 988 36 2
 wait_for_exit
 check "the hot spot ends it with status 0" test "$exit_status" = 0
-check "the man page is installed" test -f /usr/share/man/man6/bigletters.6
+check "the man page is installed" test -f /usr/share/man/man6/bigletters.6.gz
 finish
