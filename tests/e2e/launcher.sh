@@ -25,6 +25,8 @@
 #     no_display      "bigletters-launch: no display", status 2
 . "$(dirname "$0")/lib.sh"
 launcher=$(dirname "$0")/../../app/bigletters-launch
+# what a launcher killed outright leaves in its temporary folder goes with the test's
+export TMPDIR=$work
 case=$1
 
 folder="$work/folder"
