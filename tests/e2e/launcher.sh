@@ -12,6 +12,8 @@
 #     stale_state     a launcher killed outright with everything it started; the next one puts
 #                     the screen back first
 #     refused         the server refuses the switch: a nested server, the screen as it was
+#     many_outputs    two outputs, one rotated and reflected, as a stand-in xrandr reports them
+#                     (Xephyr has one): the call that puts them back names each as it was
 #     second          a second launcher on the same display while the first runs: a message,
 #                     and the first puts the screen back as it was before either
 #     dpi_192         Xft.dpi 192 and a Qt scale factor of 2 in the desktop: the program still
@@ -117,6 +119,46 @@ kill_launcher)
     check "the screen is 1600 x 1200 again" \
         wait_until "the screen put back" eval 'test "$(screen_size)" = 1600x1200'
     check "no state is left behind" wait_until "no state" eval 'test -z "$(state_files)"'
+    ;;
+many_outputs)
+    # the program on a real 1024 x 768 screen, the launcher talking to a stand-in xrandr that
+    # reports a desktop of two outputs before the switch and after it, and logs every change
+    start_x 1024x768
+    mkdir "$work/bin"
+    cat >"$work/bin/xrandr" <<'XRANDR'
+#!/usr/bin/env bash
+log=${0%/bin/xrandr}/xrandr.calls
+if [ "$*" != --query ]; then
+    echo "$*" >>"$log"
+    exit 0
+fi
+primary='1920x1080+0+0'
+[ "$(tail -n 1 "$log" 2>/dev/null)" != "--output HDMI-1 --mode 1024x768 --rotate normal --reflect normal" ] ||
+    primary='1024x768+0+0'
+cat <<REPORT
+Screen 0: minimum 320 x 200, current 2944 x 1280, maximum 16384 x 16384
+HDMI-1 connected primary $primary (normal left inverted right x axis y axis) 527mm x 296mm
+   1920x1080     60.00*+  50.00    59.94
+   1280x1024     75.02    60.02
+   1024x768      75.03    70.07    60.00
+DP-1 connected 1024x1280+1920+0 left X axis (normal left inverted right x axis y axis) 376mm x 301mm
+   1280x1024     60.02 +  75.02*
+   1024x768      60.00
+DP-2 disconnected (normal left inverted right x axis y axis)
+REPORT
+XRANDR
+    chmod +x "$work/bin/xrandr"
+    PATH=$work/bin:$PATH start_launcher
+    check "the program runs" program_fills_screen
+    click 988 36 2
+    wait_for_exit
+    check "the launcher ends with status 0" test "$exit_status" = 0
+    expected="--output HDMI-1 --mode 1024x768 --rotate normal --reflect normal
+--fb 2944x1280 --output HDMI-1 --mode 1920x1080 --pos 0x0 --rotate normal --reflect normal \
+--rate 60.00 --primary --output DP-1 --mode 1280x1024 --pos 1920x0 --rotate left --reflect x \
+--rate 75.02"
+    check "it switched the primary output only, then put both back as they were" \
+        eval 'diff <(echo "$expected") "$work/xrandr.calls" >&2'
     ;;
 second)
     start_xephyr 1600x1200
