@@ -9,6 +9,8 @@ run_packages=(fonts-liberation2)
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzzing run of the picture loader
 fuzz_packages=(clang libclang-rt-14-dev)
+# for the key-latency benchmark: its driver's XTEST, and the private X server
+bench_packages=(libxcb-xtest0-dev xvfb)
 # for the tests on a real X server
 test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl)
 

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "latency_process.h"
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+struct FileActions
+{
+    FileActions() { posix_spawn_file_actions_init(&actions); }
+    ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+    FileActions(const FileActions &) = delete;
+    FileActions &operator=(const FileActions &) = delete;
+    posix_spawn_file_actions_t actions;
+};
+
+} // namespace
+
+Process::Process(const std::string &program, const std::string &folder, const std::string &display)
+{
+    // the driver's environment with the program's screen as its display
+    std::vector<std::string> variables;
+    for (char **variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "DISPLAY=", 8) != 0)
+            variables.emplace_back(*variable);
+    }
+    variables.push_back("DISPLAY=" + display);
+    std::vector<char *> environment;
+    for (std::string &variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+
+    FileActions files;
+    posix_spawn_file_actions_addchdir_np(&files.actions, folder.c_str());
+    // the program's own messages would only clutter the table
+    posix_spawn_file_actions_addopen(&files.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string path = program;
+    char *arguments[] = {path.data(), nullptr};
+    const int error =
+        posix_spawn(&pid, path.c_str(), &files.actions, nullptr, arguments, environment.data());
+    if (error != 0)
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
+}
+
+Process::~Process()
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int tries = 0; tries < 200; ++tries) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+bool Process::alive() const
+{
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid)
+        pid = -1;
+    return pid > 0;
+}
+
+long Process::residentKb() const
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:" && status >> value)
+            return value;
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
