@@ -2,6 +2,8 @@
 // The bare floor of the key-latency benchmark: a full-screen Qt window of the program's
 // background that, on a key, repaints only the few pixels the driver polls, in the key's colour.
 // Whatever a key costs the program beyond this is the program's own.
+//   usage: floor_bare [--whole-window]   (repaints the whole window at a key instead: the bare
+//                                         window of the figures the goals were first set by)
 #include "fixture_colours.h"
 
 #include <QApplication>
@@ -21,7 +23,8 @@ QColor toQColor(const Rgb &rgb)
 class BareFloor : public QWidget
 {
 public:
-    BareFloor() : QWidget(nullptr, Qt::FramelessWindowHint)
+    explicit BareFloor(bool wholeWindow)
+        : QWidget(nullptr, Qt::FramelessWindowHint), repaintAll(wholeWindow)
     {
         setWindowTitle(QStringLiteral("bench floor bare"));
         // the widget paints every pixel itself, so Qt need not clear the backing store first
@@ -35,7 +38,10 @@ protected:
         if (text.isEmpty() || text.front() < QLatin1Char('a') || text.front() > QLatin1Char('z'))
             return;
         shown = toQColor(letterColour(text.front().toLatin1()));
-        update(probe);
+        if (repaintAll)
+            update();
+        else
+            update(probe);
     }
 
     void paintEvent(QPaintEvent *event) override
@@ -48,6 +54,7 @@ protected:
 
 private:
     const QRect probe{probeX - 2, probeY - 2, 4, 4};
+    const bool repaintAll;
     QColor shown;
 };
 
@@ -56,7 +63,7 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    BareFloor window;
+    BareFloor window(app.arguments().contains(QStringLiteral("--whole-window")));
     window.setGeometry(window.screen()->geometry());
     window.showFullScreen();
     window.activateWindow();

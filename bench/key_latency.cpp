@@ -4,7 +4,7 @@
 // key's picture shows. The program under test and two floors built from bench/ take the same keys
 // in turn, key by key, so that the machine's noise falls on all three alike.
 //   usage: key_latency --display :N --fixtures DIR --work DIR
-//                      --program PATH --bare PATH --fair PATH [--quick]
+//                      --program PATH --bare PATH --fair PATH [--quick] [--bare-whole-window]
 // script/bench starts the X server and passes all of this.
 #include "latency_bench.h"
 #include "latency_fixtures.h"
@@ -27,6 +27,7 @@ struct Options
     std::string display, fixtures, work;
     std::array<std::string, 3> executables;
     bool quick = false;
+    bool bareWholeWindow = false;
 };
 
 Options parse(int argc, char *argv[])
@@ -40,6 +41,8 @@ Options parse(int argc, char *argv[])
         const std::string argument = argv[i];
         if (argument == "--quick") {
             options.quick = true;
+        } else if (argument == "--bare-whole-window") {
+            options.bareWholeWindow = true;
         } else if (const auto found = valued.find(argument);
                    found != valued.end() && i + 1 < argc) {
             *found->second = argv[++i];
@@ -176,10 +179,11 @@ Samples runBurst(Bench &bench, Role role, const Rounds &rounds)
 {
     bench.focus(role);
     bench.tap(role, 'b', false);
-    // both photos new to the program, so the last one must be decoded
+    bench.waitIdle(role);
+    bench.focus(role);
+    // both photos new to the program at once before the keys, so the last one must be decoded
     bench.restage(role, 'h');
     bench.restage(role, 'i');
-    bench.focus(role);
     for (int i = 0; i < 199; ++i) {
         bench.x().press('h');
         bench.x().release('h');
@@ -206,8 +210,9 @@ Samples runHold(Bench &bench, Role role, const Rounds &rounds)
 {
     bench.focus(role);
     bench.tap(role, 'b', false);
-    bench.restage(role, 'h');
+    bench.waitIdle(role);
     bench.focus(role);
+    bench.restage(role, 'h');
     const Clock::time_point down = Clock::now();
     bench.x().press('h');
     bench.x().flush();
@@ -286,7 +291,9 @@ int main(int argc, char *argv[])
         makeFixtures(options.fixtures);
         Bench bench(options.display, options.fixtures, options.work, options.executables,
                     rounds.stuckMs);
-        Report report(options.quick);
+        if (options.bareWholeWindow)
+            bench.contender(Role::Bare).arguments = {"--whole-window"};
+        Report report(options.quick, options.bareWholeWindow, rounds.stuckMs);
 
         const std::vector<PictureCase> cases{
             {"400x600 card", 'a', 'b', false},       {"400x600 photo", 'c', 'b', false},

@@ -63,7 +63,7 @@ void Bench::start(Role role)
 {
     Contender &c = contender(role);
     const int screen = screenOf(role);
-    c.process = std::make_unique<Process>(c.executable, c.folder,
+    c.process = std::make_unique<Process>(c.executable, c.arguments, c.folder,
                                           displayName + "." + std::to_string(screen));
     c.shownKey = 0;
     const Clock::time_point started = Clock::now();
@@ -82,6 +82,23 @@ void Bench::start(Role role)
     }
     // the program measures its screen once its window is full screen
     pause(300);
+    waitIdle(role);
+}
+
+void Bench::waitIdle(Role role)
+{
+    const Process &process = *contender(role).process;
+    const Clock::time_point started = Clock::now();
+    long long ticks = process.cpuTicks();
+    Clock::time_point still = Clock::now();
+    // the kernel counts in ticks of 10 ms: 200 ms without one is idle
+    while (msSince(still) < 200 && msSince(started) < 10000) {
+        pause(20);
+        if (const long long now = process.cpuTicks(); now != ticks) {
+            ticks = now;
+            still = Clock::now();
+        }
+    }
 }
 
 std::optional<double> Bench::timeStartup(Role role)
@@ -93,7 +110,7 @@ std::optional<double> Bench::timeStartup(Role role)
     while (!near(display.pixel(screen, corner), {0, 0, 0}))
         pause(1);
     const Clock::time_point started = Clock::now();
-    c.process = std::make_unique<Process>(c.executable, c.folder,
+    c.process = std::make_unique<Process>(c.executable, c.arguments, c.folder,
                                           displayName + "." + std::to_string(screen));
     std::optional<double> shown;
     while (!shown && msSince(started) < timeout) {

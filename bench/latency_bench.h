@@ -32,6 +32,7 @@ struct Contender
 {
     Role role;
     std::string executable;
+    std::vector<std::string> arguments;
     std::string folder; // its current directory, holding its own Slike
     std::unique_ptr<Process> process;
     xcb_window_t window = XCB_NONE;
@@ -56,6 +57,9 @@ public:
     // Starts the contender and waits until its window is up and painted.
     void start(Role role);
     void stop(Role role) { contender(role).process.reset(); }
+    // Waits until the contender has used no processor time for a while, so that work it does
+    // on its own (decoding ahead, say) is over before the keys come.
+    void waitIdle(Role role);
     // Starts the contender on its empty screen, times it until the first pixel of its window's
     // background shows there, and ends it again.
     std::optional<double> timeStartup(Role role);

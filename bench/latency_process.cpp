@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -29,7 +30,8 @@ struct FileActions
 
 } // namespace
 
-Process::Process(const std::string &program, const std::string &folder, const std::string &display)
+Process::Process(const std::string &program, const std::vector<std::string> &arguments,
+                 const std::string &folder, const std::string &display)
 {
     // the driver's environment with the program's screen as its display
     std::vector<std::string> variables;
@@ -48,10 +50,14 @@ Process::Process(const std::string &program, const std::string &folder, const st
     // the program's own messages would only clutter the table
     posix_spawn_file_actions_addopen(&files.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string path = program;
-    char *arguments[] = {path.data(), nullptr};
-    const int error =
-        posix_spawn(&pid, path.c_str(), &files.actions, nullptr, arguments, environment.data());
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int error = posix_spawn(&pid, program.c_str(), &files.actions, nullptr, argv.data(),
+                                  environment.data());
     if (error != 0)
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
 }
@@ -88,4 +94,24 @@ long Process::residentKb() const
         status.ignore(1 << 12, '\n');
     }
     return 0;
+}
+
+long long Process::cpuTicks() const
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return -1;
+    // the name in parentheses may hold spaces; the fields after it are plain numbers
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    // state is field 3 and utime field 14 of proc(5)
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14)
+            user = std::stoll(field);
+        if (number == 15)
+            system = std::stoll(field);
+    }
+    return user + system;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -11,7 +12,8 @@ class Process
 {
 public:
     // Starts the program; throws std::runtime_error when it cannot.
-    Process(const std::string &program, const std::string &folder, const std::string &display);
+    Process(const std::string &program, const std::vector<std::string> &arguments,
+            const std::string &folder, const std::string &display);
     ~Process();
     Process(const Process &) = delete;
     Process &operator=(const Process &) = delete;
@@ -19,6 +21,8 @@ public:
     bool alive() const;
     // VmRSS of /proc/PID/status, in kB; 0 once it has ended.
     long residentKb() const;
+    // Processor time it has used, user and system, in clock ticks; -1 once it has ended.
+    long long cpuTicks() const;
 
 private:
     // -1 once reaped, so that no signal can reach a process that took the number over

@@ -12,7 +12,7 @@ std::string number(double value)
     if (std::isnan(value))
         return "-";
     if (std::isinf(value))
-        return "never";
+        return "stuck";
     char text[32];
     std::snprintf(text, sizeof text, value < 100 ? "%.2f" : "%.0f", value);
     return text;
@@ -93,8 +93,9 @@ void Report::memory(const std::array<long, 3> &residentKb)
 
 void Report::print() const
 {
-    std::printf("\nkey_latency (%s run): times in ms from the key to the screen, median / p99\n",
-                quick ? "quick" : "full");
+    std::printf("\nkey_latency (%s run%s): times in ms from the key to the screen, median / p99\n",
+                quick ? "quick" : "full",
+                wholeWindow ? ", bare floor repainting its whole window" : "");
     const char *format = "%-38s %-17s %-17s %-17s %-12s %-31s %s\n";
     std::printf(format, "case", "program", "bare floor", "fair floor", "ratio", "goal", "");
     for (const Row &row : rows) {
@@ -102,5 +103,7 @@ void Report::print() const
         std::printf(format, row.name.c_str(), row.cells[0].c_str(), row.cells[1].c_str(),
                     row.cells[2].c_str(), row.ratio.c_str(), row.goal.c_str(), verdict);
     }
-    std::printf("\nBenchmarks gate nothing: a miss is news, not a failure.\n");
+    std::printf("\nstuck: the key's picture was not on the screen %.0f s after the key.\n",
+                stuck / 1000);
+    std::printf("Benchmarks gate nothing: a miss is news, not a failure.\n");
 }

@@ -13,7 +13,9 @@
 class Report
 {
 public:
-    explicit Report(bool shortRun) : quick(shortRun) {}
+    Report(bool shortRun, bool bareWholeWindow, double stuckMs)
+        : quick(shortRun), wholeWindow(bareWholeWindow), stuck(stuckMs)
+    {}
 
     void pictureCase(const std::string &name, const std::array<Samples, 3> &seen,
                      const std::array<Samples, 3> &first, const std::array<Samples, 3> &label);
@@ -35,5 +37,7 @@ private:
     void add(Row row) { rows.push_back(std::move(row)); }
 
     bool quick;
+    bool wholeWindow; // whether the bare floor repainted its whole window at a key
+    double stuck;     // how long a key may take before it counts as never shown
     std::vector<Row> rows;
 };
