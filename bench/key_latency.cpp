@@ -10,15 +10,19 @@
 #include "latency_fixtures.h"
 #include "latency_report.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
-#include <thread>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -101,16 +105,6 @@ void makeFixtures(const fs::path &folder)
     std::ofstream{stamp} << "fixture pictures of key_latency\n";
 }
 
-void pause(double ms)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
-}
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // the contenders in a new order at every round, so that none always goes first
 template <std::size_t N> std::array<Role, N> rotated(std::array<Role, N> roles, int round)
 {
@@ -164,10 +158,13 @@ PictureResult runPictureCase(Bench &bench, const PictureCase &pictureCase, int r
                     samples.add(*landing.picture);
                 else
                     samples.timeouts++;
-                if (role == Role::Bare)
-                    result.label[index].add(landing.picture.value_or(INFINITY));
-                else if (landing.label)
-                    result.label[index].add(*landing.label);
+                // the bare floor draws no capital: its label time is its key's
+                const std::optional<double> label =
+                    role == Role::Bare ? landing.picture : landing.label;
+                if (label)
+                    result.label[index].add(*label);
+                else
+                    result.label[index].timeouts++;
             }
         }
     }

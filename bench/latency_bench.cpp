@@ -3,25 +3,13 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 const std::array<std::string, 3> roleNames{"program", "bare", "fair"};
 const std::array<std::string, 3> windowTitles{"Form1", "bench floor bare", "bench floor fair"};
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void pause(double ms)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
-}
 
 // polling as fast as the server answers would take its time from the programs
 constexpr double pollGapMs = 0.1;

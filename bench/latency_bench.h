@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "latency_clock.h"
 #include "latency_process.h"
 #include "latency_x11.h"
 
 #include <array>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
