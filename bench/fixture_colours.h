@@ -35,7 +35,15 @@ constexpr Rgb letterColour(char letter)
     return letterPalette[static_cast<unsigned>(letter - 'a') % letterPalette.size()];
 }
 
+// The colour of the letter's other picture: a picture replaced in the folder changes colour, so
+// the screen shows whether the new file was read.
+constexpr Rgb alternateColour(char letter)
+{
+    return letterPalette[(static_cast<unsigned>(letter - 'a') + 4) % letterPalette.size()];
+}
+
 inline constexpr Rgb placeholderColour{240, 240, 240};
+inline constexpr Rgb placeholderAlternate{250, 240, 150};
 inline constexpr Rgb backgroundColour{128, 128, 255};
 
 // The polled pixel: (32, 32) of the picture area, whose top left corner is at (504, 80); the

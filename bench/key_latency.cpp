@@ -94,14 +94,19 @@ const std::vector<std::pair<std::string, FixturePicture>> fixtures{
 void makeFixtures(const fs::path &folder)
 {
     // a new stamp when the fixtures change, so that old ones are drawn again
-    const fs::path stamp = folder / "fixtures-1.stamp";
+    const fs::path stamp = folder / "fixtures-2.stamp";
     if (fs::exists(stamp))
         return;
     std::printf("drawing the fixture pictures in %s\n", folder.c_str());
     std::fflush(stdout);
-    fs::create_directories(folder);
-    for (const auto &[name, picture] : fixtures)
+    fs::create_directories(folder / "alternate");
+    for (const auto &[name, picture] : fixtures) {
         writeFixture((folder / name).string(), picture);
+        // the same picture in its other colour, for when the driver replaces it
+        FixturePicture other = picture;
+        other.corner = name == "empty.jpg" ? placeholderAlternate : alternateColour(name[0]);
+        writeFixture((folder / "alternate" / name).string(), other);
+    }
     std::ofstream{stamp} << "fixture pictures of key_latency\n";
 }
 
@@ -139,7 +144,7 @@ PictureResult runPictureCase(Bench &bench, const PictureCase &pictureCase, int r
             std::printf("note: the fair floor's %c differs from the program's\n", key);
     }
     // before each timed key the other key, then the timed key: once as it is, seen before, and
-    // once replaced by a fresh copy, a picture never seen
+    // once replaced by a new file in the other colour, a picture never seen
     for (int round = 0; round < rounds; ++round) {
         for (const bool fresh : {false, true}) {
             for (const Role role : rotated(allRoles, round)) {
@@ -178,7 +183,7 @@ Samples runBurst(Bench &bench, Role role, const Rounds &rounds)
     bench.tap(role, 'b', false);
     bench.waitIdle(role);
     bench.focus(role);
-    // both photos new to the program at once before the keys, so the last one must be decoded
+    // both photos replaced at once before the keys, so the last one must be decoded
     bench.restage(role, 'h');
     bench.restage(role, 'i');
     for (int i = 0; i < 199; ++i) {

@@ -114,21 +114,27 @@ Rgb Bench::expected(Role role, char key) const
 {
     if (role == Role::Bare)
         return letterColour(key);
-    return pictureName(key, fixtureFolder) == "empty.jpg" ? placeholderColour : letterColour(key);
+    const std::string name = pictureName(key, fixtureFolder);
+    const bool alternate = contenders[static_cast<std::size_t>(role)].alternates.count(name) > 0;
+    if (name == "empty.jpg")
+        return alternate ? placeholderAlternate : placeholderColour;
+    return alternate ? alternateColour(key) : letterColour(key);
 }
 
-void Bench::restage(Role role, char key) const
+void Bench::restage(Role role, char key)
 {
-    restageFile(role, pictureName(key, fixtureFolder));
-}
-
-void Bench::restageFile(Role role, const std::string &name) const
-{
-    const fs::path folder = contenders[static_cast<std::size_t>(role)].folder;
-    const fs::path staged = folder / "stage" / name;
-    fs::copy_file(fs::path(fixtureFolder) / name, staged, fs::copy_options::overwrite_existing);
+    Contender &c = contender(role);
+    const std::string name = pictureName(key, fixtureFolder);
+    const bool alternate = c.alternates.count(name) == 0;
+    const fs::path source = fs::path(fixtureFolder) / (alternate ? "alternate" : "") / name;
+    const fs::path staged = fs::path(c.folder) / "stage" / name;
+    fs::copy_file(source, staged, fs::copy_options::overwrite_existing);
     // a rename replaces the file at once, as a careful copy into the folder would
-    fs::rename(staged, folder / "Slike" / name);
+    fs::rename(staged, fs::path(c.folder) / "Slike" / name);
+    if (alternate)
+        c.alternates.insert(name);
+    else
+        c.alternates.erase(name);
 }
 
 void Bench::focus(Role role)

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -39,6 +40,8 @@ struct Contender
     char shownKey = 0;
     // the label's ink for each key, learnt from the contender's own screen
     std::map<char, std::vector<bool>> labelInk;
+    // the pictures in its folder now in their other colour
+    std::set<std::string> alternates;
 };
 
 // The driver's workbench: the X server, the contenders, their fixture folders, and the key
@@ -65,11 +68,10 @@ public:
     std::optional<double> timeStartup(Role role);
     // The colour a key leaves where the driver polls: the key's picture, or the placeholder's.
     Rgb expected(Role role, char key) const;
-    // Replaces the key's picture (or the placeholder) in the contender's folder with a fresh
-    // copy, a new file to any cache, as a changed picture would be.
-    void restage(Role role, char key) const;
-    // A file of the fixtures, into the contender's folder as a fresh copy.
-    void restageFile(Role role, const std::string &name) const;
+    // Replaces the key's picture (or the placeholder) in the contender's folder with a new file
+    // of the other colour, as a picture changed while the program runs: shown in the old colour,
+    // it was not read again.
+    void restage(Role role, char key);
 
     // Gives the contender the keyboard and lets it settle.
     void focus(Role role);
