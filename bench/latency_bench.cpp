@@ -95,8 +95,12 @@ std::optional<double> Bench::timeStartup(Role role)
     const int screen = screenOf(role);
     const Point corner{10, 10};
     // the screen's root is black (Xvfb -br) while no window covers it
-    while (!near(display.pixel(screen, corner), {0, 0, 0}))
+    const Clock::time_point cleared = Clock::now();
+    while (!near(display.pixel(screen, corner), {0, 0, 0})) {
+        if (msSince(cleared) > 10000)
+            throw std::runtime_error("a window stays on screen " + std::to_string(screen));
         pause(1);
+    }
     const Clock::time_point started = Clock::now();
     c.process = std::make_unique<Process>(c.executable, c.arguments, c.folder,
                                           displayName + "." + std::to_string(screen));

@@ -2,15 +2,16 @@
 # Debian packages the two commands need, installed only when missing.
 
 # to build the program
-build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev)
+build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
+    libxcb-xtest0-dev)
 # for the program to look right: the metric twin of Times New Roman
 run_packages=(fonts-liberation2)
 # to draw the sample pictures, and to show the program where there is no display
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzzing run of the picture loader
 fuzz_packages=(clang libclang-rt-14-dev)
-# for the key-latency benchmark: its driver's XTEST, and the private X server
-bench_packages=(libxcb-xtest0-dev xvfb)
+# for the key-latency benchmark: its private X server
+bench_packages=(xvfb)
 # for the tests on a real X server
 test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl)
 
