@@ -78,7 +78,7 @@ struct Rounds
 };
 
 constexpr Rounds fullRun{20, 8, 8, 3, 3, 2000, 15000};
-constexpr Rounds quickRun{4, 2, 3, 1, 1, 1000, 5000};
+constexpr Rounds quickRun{3, 2, 3, 1, 1, 1000, 5000};
 
 // The fixture pictures, by the key that shows them; x has none and shows the placeholder.
 const std::vector<std::pair<std::string, FixturePicture>> fixtures{
