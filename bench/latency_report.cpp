@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "latency_report.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -32,11 +33,20 @@ std::array<std::string, 3> cells(const std::array<Samples, 3> &samples)
 
 std::string times(double ratio, const char *floor)
 {
-    if (!std::isfinite(ratio))
+    if (!std::isfinite(ratio) || ratio == 0)
         return "-";
     char text[48];
     std::snprintf(text, sizeof text, "%.2fx %s", ratio, floor);
     return text;
+}
+
+// whether the program's median is within the limit times the floor's; none when the floor's own
+// keys did not show, as then there is nothing to compare with
+std::optional<bool> within(double programMs, double floorMs, double limit)
+{
+    if (!std::isfinite(floorMs))
+        return std::nullopt;
+    return programMs <= limit * floorMs;
 }
 
 } // namespace
@@ -44,15 +54,18 @@ std::string times(double ratio, const char *floor)
 void Report::pictureCase(const std::string &name, const std::array<Samples, 3> &seen,
                          const std::array<Samples, 3> &first, const std::array<Samples, 3> &label)
 {
-    const double seenRatio = seen[program].median() / seen[bare].median();
-    add({name + ", seen before", cells(seen), times(seenRatio, "bare"), "<= 1.25x bare, p99 < 8 ms",
-         seenRatio <= 1.25 && seen[program].p99() < 8});
-    const double firstRatio = first[program].median() / first[fair].median();
-    add({name + ", first seen", cells(first), times(firstRatio, "fair"), "<= 1.05x fair",
-         firstRatio <= 1.05});
-    const double labelRatio = label[program].median() / label[bare].median();
-    add({name + ", label", cells(label), times(labelRatio, "bare"), "<= 1.3x bare",
-         labelRatio <= 1.3});
+    const auto ratio = [](const std::array<Samples, 3> &samples, std::size_t floor) {
+        return samples[program].median() / samples[floor].median();
+    };
+    std::optional<bool> seenMet = within(seen[program].median(), seen[bare].median(), 1.25);
+    if (seenMet)
+        seenMet = *seenMet && seen[program].p99() < 8;
+    add({name + ", seen before", cells(seen), times(ratio(seen, bare), "bare"),
+         "<= 1.25x bare, p99 < 8 ms", seenMet});
+    add({name + ", first seen", cells(first), times(ratio(first, fair), "fair"), "<= 1.05x fair",
+         within(first[program].median(), first[fair].median(), 1.05)});
+    add({name + ", label", cells(label), times(ratio(label, bare), "bare"), "<= 1.3x bare",
+         within(label[program].median(), label[bare].median(), 1.3)});
 }
 
 void Report::burst(const std::array<Samples, 3> &samples, double decodeMs)
@@ -62,7 +75,7 @@ void Report::burst(const std::array<Samples, 3> &samples, double decodeMs)
     std::snprintf(goal, sizeof goal, "<= one decode + 50 ms = %s ms", number(limit).c_str());
     add({"200-key burst, last key", cells(samples),
          times(samples[program].median() / samples[bare].median(), "bare"), goal,
-         samples[program].p99() <= limit});
+         std::isfinite(limit) ? std::optional(samples[program].p99() <= limit) : std::nullopt});
 }
 
 void Report::hold(const std::array<Samples, 3> &samples)
@@ -74,9 +87,9 @@ void Report::hold(const std::array<Samples, 3> &samples)
 
 void Report::startup(const std::array<Samples, 3> &samples)
 {
-    const double ratio = samples[program].median() / samples[bare].median();
-    add({"start-up, exec to first pixel", cells(samples), times(ratio, "bare"), "<= 1.1x bare",
-         ratio <= 1.1});
+    add({"start-up, exec to first pixel", cells(samples),
+         times(samples[program].median() / samples[bare].median(), "bare"), "<= 1.1x bare",
+         within(samples[program].median(), samples[bare].median(), 1.1)});
 }
 
 void Report::memory(const std::array<long, 3> &residentKb)
@@ -99,7 +112,7 @@ void Report::print() const
     const char *format = "%-38s %-17s %-17s %-17s %-12s %-31s %s\n";
     std::printf(format, "case", "program", "bare floor", "fair floor", "ratio", "goal", "");
     for (const Row &row : rows) {
-        const char *verdict = !row.met ? "" : *row.met ? "PASS" : "miss";
+        const char *verdict = !row.met ? "-" : *row.met ? "PASS" : "miss";
         std::printf(format, row.name.c_str(), row.cells[0].c_str(), row.cells[1].c_str(),
                     row.cells[2].c_str(), row.ratio.c_str(), row.goal.c_str(), verdict);
     }
