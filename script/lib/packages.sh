@@ -3,7 +3,7 @@
 
 # to build the program
 build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
-    libexif-dev)
+    libexif-dev libxcb-xtest0-dev)
 # to draw the sample pictures at build time: the emoji, the words' font and the emoji's strikes
 build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
 # to draw the icon's PNG sizes from its SVG
@@ -16,6 +16,8 @@ run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr)
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzzing run of the picture loader
 fuzz_packages=(clang libclang-rt-14-dev)
+# for the key-latency benchmark: its private X server
+bench_packages=(xvfb)
 # for the tests on a real X server
 test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl)
 # for the tests of the launcher, the session, the install tree and the Debian package
