@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window/ui/form1.h"
 #include "main_window/ui/texts.h"
+#include "platform/picture_memory.h"
 #include "platform/ui/user_message.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
+    limitPictureReaderMemory();
 
     std::unique_ptr<Form1> form;
     try {

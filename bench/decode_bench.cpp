@@ -3,10 +3,12 @@
 // shown corner, against Qt's reader with a clip and Qt's reader decoding the whole picture.
 //   usage: decode_bench [ROUNDS]
 #include "platform/picture_decoder.h"
+#include "platform/picture_memory.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -54,6 +56,26 @@ QString writePhoto(const QTemporaryDir &folder, const QSize &size, bool progress
     return path;
 }
 
+// a copy of the JPEG at path that says, in EXIF, it is stored turned: orientation 6 keeps the
+// bottom rows, which sequential files must entropy decode all the way to
+QString turnedCopy(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray jpeg = file.readAll();
+    static const QByteArray exif("\xff\xe1\x00\x22"
+                                 "Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01"
+                                 "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00",
+                                 36);
+    const QString turned = path.chopped(4) + QStringLiteral("-turned.jpg");
+    QFile out(turned);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(jpeg.left(2) + exif + jpeg.mid(2));
+    return turned;
+}
+
 // the median of the rounds, in milliseconds
 double median(int rounds, const std::function<QImage()> &decode)
 {
@@ -75,17 +97,20 @@ double median(int rounds, const std::function<QImage()> &decode)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    limitPictureReaderMemory();
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QTemporaryDir folder;
 
-    std::printf("%-22s %12s %14s %14s\n", "picture", "corner (ms)", "Qt clip (ms)",
-                "Qt whole (ms)");
+    std::printf("%-22s %12s %12s %14s %14s\n", "picture", "corner (ms)", "turned (ms)",
+                "Qt clip (ms)", "Qt whole (ms)");
     for (const auto &[size, progressive] : {std::pair{QSize(400, 600), false},
                                             {QSize(1600, 1200), false},
                                             {QSize(6000, 4000), false},
                                             {QSize(6000, 4000), true}}) {
         const QString path = writePhoto(folder, size, progressive);
         const double corner = median(rounds, [&] { return loadPicture(path, area).image; });
+        const QString turned = turnedCopy(path);
+        const double turnedCorner = median(rounds, [&] { return loadPicture(turned, area).image; });
         const double qtClip = median(rounds, [&] {
             QImageReader reader(path);
             reader.setClipRect(QRect(QPoint(0, 0), reader.size().boundedTo(area)));
@@ -96,7 +121,8 @@ int main(int argc, char *argv[])
                                  .arg(size.width())
                                  .arg(size.height())
                                  .arg(progressive ? " progressive" : "");
-        std::printf("%-22s %12.2f %14.2f %14.2f\n", qPrintable(name), corner, qtClip, qtWhole);
+        std::printf("%-22s %12.2f %12.2f %14.2f %14.2f\n", qPrintable(name), corner, turnedCorner,
+                    qtClip, qtWhole);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -46,6 +46,10 @@ public:
     // code page: such a key changes nothing. Of several characters, the last one is shown.
     std::optional<KeyShown> keyPress(const QString &typed);
 
+    // The picture area's size in the screen's own pixels, where the window is scaled, so that a
+    // picture shows one of its pixels on each of them.
+    void setPictureArea(QSize devicePixels) { area = devicePixels; }
+
     // The file opened for reading, or why it could not be: a probe whose handle the decoder goes
     // on with, so that a key opens its picture once.
     static FileHandle Exist(const QString &file);
@@ -55,7 +59,7 @@ private:
     void showPlaceholder(KeyShown &shown);
 
     const CodePage codePage = CodePage::centralEuropean();
-    const QSize area;
+    QSize area;
     PictureFolder folder;
     bool placeholderTroubleTold = false;
 };

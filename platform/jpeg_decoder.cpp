@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpeg_decoder.h"
 
-#include <algorithm>
+#include "platform/exif_orientation.h"
+
+#include <QRect>
+
 #include <csetjmp>
+#include <cstring>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -32,6 +36,10 @@ struct Decoding
     ErrorManager errors{};
     jpeg_progress_mgr progress{};
     QImage image;
+    Orientation orientation = Orientation::Upright;
+    // where the stored region to show starts in the decoded strip, which whole blocks widen
+    int regionLeft = 0;
+    QSize region;
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo)
@@ -67,6 +75,18 @@ void cmykToRgb(QImage &image)
     }
 }
 
+// the orientation of the first APP1 segment that holds EXIF data (XMP comes in APP1 too)
+Orientation orientationOf(const jpeg_decompress_struct *cinfo)
+{
+    static constexpr unsigned char exifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+    for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof exifHeader &&
+            std::memcmp(marker->data, exifHeader, sizeof exifHeader) == 0)
+            return exifOrientation(marker->data, marker->data_length);
+    }
+    return Orientation::Upright;
+}
+
 // No object with a destructor may live in this frame past setjmp: a libjpeg error jumps back here.
 bool decompress(Decoding &d, std::FILE *file, const QSize &shown, long memoryLimit)
 {
@@ -81,25 +101,38 @@ bool decompress(Decoding &d, std::FILE *file, const QSize &shown, long memoryLim
     d.progress.progress_monitor = limitScans;
     d.cinfo.progress = &d.progress;
     jpeg_stdio_src(&d.cinfo, file);
+    jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&d.cinfo, TRUE);
+    d.orientation = orientationOf(&d.cinfo);
     const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
     d.cinfo.out_color_space = cmyk ? JCS_CMYK : rgb32ColourSpace;
     jpeg_start_decompress(&d.cinfo);
 
-    // cropping keeps whole blocks, so the decoded strip may be a little wider than asked
-    JDIMENSION left = 0;
-    JDIMENSION width = std::min<JDIMENSION>(d.cinfo.output_width, shown.width());
+    // only the stored rows and columns that the upright picture shows in its top left corner
+    const QSize stored(static_cast<int>(d.cinfo.output_width),
+                       static_cast<int>(d.cinfo.output_height));
+    const QRect region = storedRegionOfCorner(stored, shown, d.orientation);
+    // cropping keeps whole blocks, so the decoded strip may start a little left of the region
+    // and be a little wider than asked
+    auto left = static_cast<JDIMENSION>(region.left());
+    auto width = static_cast<JDIMENSION>(region.width());
     if (width < d.cinfo.output_width)
         jpeg_crop_scanline(&d.cinfo, &left, &width);
-    const JDIMENSION height = std::min<JDIMENSION>(d.cinfo.output_height, shown.height());
-    d.image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    d.regionLeft = region.left() - static_cast<int>(left);
+    d.region = region.size();
+    d.image = QImage(static_cast<int>(width), region.height(), QImage::Format_RGB32);
     if (d.image.isNull()) {
         d.errors.base.msg_code = JERR_OUT_OF_MEMORY;
         std::snprintf(d.errors.message, sizeof d.errors.message, "out of memory");
         return false;
     }
-    while (d.cinfo.output_scanline < height) {
-        JSAMPROW row = d.image.scanLine(static_cast<int>(d.cinfo.output_scanline));
+    // the rows above are entropy decoded, for a sequential file, but never turned into pixels
+    const auto top = static_cast<JDIMENSION>(region.top());
+    if (top > 0)
+        jpeg_skip_scanlines(&d.cinfo, top);
+    const auto end = static_cast<JDIMENSION>(region.top() + region.height());
+    while (d.cinfo.output_scanline < end) {
+        JSAMPROW row = d.image.scanLine(static_cast<int>(d.cinfo.output_scanline - top));
         jpeg_read_scanlines(&d.cinfo, &row, 1);
     }
     // the rows below are not shown, so they are never decoded
@@ -121,5 +154,10 @@ JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLim
         return {QImage(), QString::fromLocal8Bit(decoding.errors.message),
                 code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY};
     }
-    return {std::move(decoding.image), QString()};
+    if (decoding.orientation == Orientation::Upright)
+        return {std::move(decoding.image), QString()};
+    // the strip's extra columns would land on the wrong side once it is turned
+    const QImage region =
+        decoding.image.copy(QRect(QPoint(decoding.regionLeft, 0), decoding.region));
+    return {turnedUpright(region, decoding.orientation), QString()};
 }

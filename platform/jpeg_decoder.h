@@ -15,9 +15,11 @@ struct JpegPicture
     bool tooLarge = false; // it would need more memory than allowed
 };
 
-// Decodes the top left corner of the JPEG read from file with libjpeg-turbo: only the rows shown
-// are decompressed and only the columns shown are converted. Cropping keeps whole blocks, so the
-// picture may be a few pixels wider than shown.
+// Decodes the top left corner of the JPEG read from file with libjpeg-turbo, as the picture shows
+// upright: turned and mirrored as its EXIF orientation says. Only the stored rows and columns that
+// become that corner are decompressed (rows above them are skipped, rows below never read) and only
+// they are converted. Cropping keeps whole blocks, so an upright picture may be a few pixels wider
+// than shown.
 // libjpeg's whole-image buffers, which a progressive JPEG needs, are held to memoryLimit bytes;
 // a file that would need more, or that has more scans than any real picture, gives no picture.
 JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLimit);

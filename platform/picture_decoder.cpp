@@ -2,6 +2,7 @@
 #include "picture_decoder.h"
 
 #include "jpeg_decoder.h"
+#include "picture_memory.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -12,12 +13,10 @@
 #include <limits>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Qt's own default allocation limit for a decoded picture, used where it has been lifted
-constexpr int defaultLimitMegabytes = 256;
 
 PictureProblem problemOf(QImageReader::ImageReaderError error)
 {
@@ -38,13 +37,15 @@ bool startsLikeJpeg(int descriptor)
            start[1] == 0xD8;
 }
 
-// the bound libjpeg's whole-image buffers are held to, in bytes, as long as libjpeg counts them
-long jpegMemoryLimit()
+qint64 fileSize(int descriptor)
 {
-    const int megabytes = QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit()
-                                                              : defaultLimitMegabytes;
-    const long long bytes = static_cast<long long>(megabytes) * 1024 * 1024;
-    return static_cast<long>(std::min<long long>(bytes, std::numeric_limits<long>::max()));
+    struct stat status = {};
+    return ::fstat(descriptor, &status) == 0 ? static_cast<qint64>(status.st_size) : 0;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + 999'999) / 1'000'000);
 }
 
 LoadedPicture loadJpeg(FileHandle handle, const QSize &shown)
@@ -53,15 +54,18 @@ LoadedPicture loadJpeg(FileHandle handle, const QSize &shown)
                                                                 &std::fclose);
     if (!file)
         return {QImage(), PictureProblem::CannotOpen, QStringLiteral("cannot read the file")};
+    const qint64 bound = pictureMemoryBound(fileSize(handle.get()));
     handle.release();
-    JpegPicture decoded = decodeJpegCorner(file.get(), shown, jpegMemoryLimit());
+    JpegPicture decoded = decodeJpegCorner(
+        file.get(), shown,
+        static_cast<long>(std::min<qint64>(bound, std::numeric_limits<long>::max())));
     if (decoded.image.isNull())
         return {QImage(), decoded.tooLarge ? PictureProblem::TooLarge : PictureProblem::Damaged,
                 decoded.error};
     return {std::move(decoded.image), PictureProblem::None, QString()};
 }
 
-// any other format Qt reads, within Qt's allocation limit
+// any other format Qt reads, turned upright as its own orientation tag says, within the bound
 LoadedPicture loadWithQt(const FileHandle &handle, const QSize &shown)
 {
     QFile file;
@@ -69,10 +73,29 @@ LoadedPicture loadWithQt(const FileHandle &handle, const QSize &shown)
         return {QImage(), PictureProblem::CannotOpen, file.errorString()};
 
     QImageReader reader(&file);
-    // a reader that can clip decodes only the corner; Qt cuts the others' whole picture
+    reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid())
-        reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(shown)));
+    if (size.isValid()) {
+        // refused on its header's word, before anything is allocated for it; turning it upright
+        // makes a second picture of the same size
+        const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
+        const int bitsPerPixel = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+        const qint64 needed = qint64(size.width()) * size.height() * std::max(bitsPerPixel, 32) /
+                              8 * (turned ? 2 : 1);
+        const qint64 bound = pictureMemoryBound(file.size());
+        if (needed > bound)
+            return {QImage(), PictureProblem::TooLarge,
+                    QStringLiteral("a picture of %1 x %2 pixels would need %3 MB, more than the "
+                                   "%4 MB allowed for a file of %5 bytes")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(megabytes(needed), megabytes(bound))
+                        .arg(file.size())};
+        // a reader that can clip decodes only the corner; Qt cuts the others' whole picture. The
+        // clip applies to the stored picture, so a turned one is decoded whole and cut upright.
+        if (!turned)
+            reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(shown)));
+    }
     QImage image = reader.read();
     if (image.isNull())
         return {QImage(), problemOf(reader.error()), reader.errorString()};

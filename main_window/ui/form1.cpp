@@ -119,6 +119,7 @@ void Form1::timer1Timer()
     WidthPx = pixelsFromTwips(toTwips(qRound(frameGeometry().width() * ratio), nativeDpi));
     HeightPx = pixelsFromTwips(toTwips(qRound(frameGeometry().height() * ratio), nativeDpi));
     Timer1->stop();
+    letterDisplay.setPictureArea(Picture1->size() * ratio);
     Load_Naprej();
 }
 

@@ -17,6 +17,8 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 void PictureBox::setPicture(const QImage &picture)
 {
     shown = picture;
+    // the picture's pixels are the screen's, also where Qt scales the window
+    shown.setDevicePixelRatio(devicePixelRatioF());
     update();
 }
 

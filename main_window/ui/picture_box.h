@@ -4,9 +4,10 @@
 #include <QImage>
 #include <QWidget>
 
-// A picture area. Its picture is drawn at natural size from the top left corner and clipped to
-// the area; what the picture leaves uncovered shows the background. It takes the focus from a
-// click or from Tab, and draws no mark when it has it.
+// A picture area. Its picture is drawn at natural size from the top left corner, one picture
+// pixel on each pixel of the screen, and clipped to the area; what the picture leaves uncovered
+// shows the background. It takes the focus from a click or from Tab, and draws no mark when it has
+// it.
 class PictureBox : public QWidget
 {
     Q_OBJECT

@@ -2,19 +2,28 @@
 # Debian packages the two commands need, installed only when missing.
 
 # to build the program
-build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev)
+build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
+    libexif-dev libxcb-xtest0-dev)
 # to draw the sample pictures at build time: the emoji, the words' font and the emoji's strikes
 build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
-# HEIC photos for bigletters-slike, and the EXIF of the tests' photos
-build_packages+=(libheif-dev libexif-dev)
-# for the program to look right: the metric twin of Times New Roman
-run_packages=(fonts-liberation2)
+# HEIC photos for bigletters-slike make
+build_packages+=(libheif-dev)
+# to draw the icon's PNG sizes from its SVG
+build_packages+=(librsvg2-bin)
+# for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
+run_packages=(fonts-liberation2 qt6-image-formats-plugins)
+# for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch
+run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr)
 # to show the program and take its screenshot where there is no display
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzzing run of the picture loader
 fuzz_packages=(clang libclang-rt-14-dev)
+# for the key-latency benchmark: its private X server
+bench_packages=(xvfb)
 # for the tests on a real X server
 test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl)
+# for the tests of the launcher, the session, the install tree and the Debian package
+test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {

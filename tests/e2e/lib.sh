@@ -151,3 +151,24 @@ picture() {
     shift 3
     convert -size "$size" "xc:$colour" "$@" -quality 95 "$name"
 }
+
+# start_xephyr WIDTHxHEIGHT: a private Xephyr -resizeable inside a private Xvfb of the same size;
+# unlike Xvfb it offers RandR modes (1024 x 768 among them) that xrandr can switch to. DISPLAY is
+# the Xephyr, host_display the Xvfb around it, xephyr its process id
+start_xephyr() {
+    start_x "$1"
+    host_display=$DISPLAY
+    local fifo number
+    fifo=$(mktemp -u "$work/displayfd.XXXX")
+    mkfifo "$fifo"
+    Xephyr -displayfd 3 -screen "$1" -resizeable -noreset -nolisten tcp 3>"$fifo" 2>"$work/xephyr.log" &
+    xephyr=$!
+    pids+=("$xephyr")
+    read -r -t 10 number <"$fifo" || { echo "Xephyr did not start" >&2; cat "$work/xephyr.log" >&2; exit 2; }
+    export DISPLAY=":$number"
+}
+
+# screen_size: the X screen's current size, as RandR reports it: WIDTHxHEIGHT
+screen_size() {
+    xrandr --query 2>/dev/null | sed -n 's/^Screen 0:.* current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'
+}

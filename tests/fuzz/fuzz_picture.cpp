@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes, as a picture file, through the program's own loading code.
 #include "platform/picture_decoder.h"
+#include "platform/picture_memory.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,13 @@ int memoryFile()
 
 } // namespace
 
+// the program's own memory bound, as app/main.cpp sets it
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    limitPictureReaderMemory();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const int descriptor = memoryFile();
@@ -33,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const LoadedPicture loaded = loadPicture(QString::fromLatin1(path), area);
     // the two outcomes: the shown corner, or no picture with a reason
     if (loaded.image.isNull()
-            ? loaded.problem.isEmpty()
+            ? loaded.problem == PictureProblem::None
             : loaded.image.width() > area.width() || loaded.image.height() > area.height())
         std::abort();
     return 0;

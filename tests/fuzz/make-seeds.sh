@@ -14,3 +14,20 @@ convert "${source[@]}" -quality 80 -sampling-factor 1x1 -define jpeg:restart-int
 convert "${source[@]}" "$folder/picture.png"
 convert "${source[@]}" "$folder/picture.gif"
 convert "${source[@]}" "$folder/picture.bmp"
+convert "${source[@]}" "$folder/picture.webp"
+convert "${source[@]}" "$folder/picture.tiff"
+# photos larger than the shown corner, stored turned, with an EXIF orientation: 3 and 6 decode
+# stored rows from the bottom, 8 columns from the right
+large=(-size 440x640 gradient:red-blue -fill yellow -draw 'circle 220,320 220,100' -quality 20)
+for orientation in 3 6 8; do
+    for interlace in none jpeg; do
+        convert "${large[@]}" -interlace "$interlace" "$folder/stored.jpg"
+        {
+            head -c 2 "$folder/stored.jpg"
+            printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01'
+            printf '\x01\x12\x00\x03\x00\x00\x00\x01\x00\x0'"$orientation"'\x00\x00\x00\x00\x00\x00'
+            tail -c +3 "$folder/stored.jpg"
+        } >"$folder/oriented-$orientation-$interlace.jpg"
+    done
+done
+rm "$folder/stored.jpg"

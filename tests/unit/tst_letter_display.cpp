@@ -20,6 +20,7 @@ private slots:
     void keyPress();
     void charactersOutsideTheCodePageChangeNothing();
     void missingPlaceholderIsToldOnce();
+    void pictureAreaInScreenPixels();
 
 private:
     void picture(const QString &name, QColor colour) const;
@@ -155,6 +156,22 @@ void TestLetterDisplay::missingPlaceholderIsToldOnce()
     QVERIFY(shown && shown->picture.isNull() && !shown->tellOnce);
     shown = display.keyPress(QStringLiteral("a"));
     QVERIFY(shown && !shown->picture.isNull() && !shown->tellOnce);
+}
+
+// where Qt scales the window by 1.25, the area of 400 x 600 is 500 x 750 screen pixels
+void TestLetterDisplay::pictureAreaInScreenPixels()
+{
+    QImage large(800, 1000, QImage::Format_RGB32);
+    large.fill(Qt::green);
+    QVERIFY(large.save(QStringLiteral("Slike/g.jpg"), "JPEG"));
+    LetterDisplay display(area);
+    std::optional<KeyShown> shown = display.keyPress(QStringLiteral("g"));
+    QVERIFY(shown);
+    QCOMPARE(shown->picture.size(), area);
+    display.setPictureArea(QSize(500, 750));
+    shown = display.keyPress(QStringLiteral("g"));
+    QVERIFY(shown);
+    QCOMPARE(shown->picture.size(), QSize(500, 750));
 }
 
 QTEST_GUILESS_MAIN(TestLetterDisplay)

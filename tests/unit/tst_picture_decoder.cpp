@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/picture_decoder.h"
+#include "platform/picture_memory.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 // Pictures the test draws itself, and files that only look like pictures.
 class TestPictureDecoder : public QObject
@@ -18,6 +22,10 @@ private slots:
     void shownPart();
     void noPicture_data();
     void noPicture();
+    void formatsOfThePlugins_data();
+    void memoryBound_data();
+    void memoryBound();
+    void formatsOfThePlugins();
 
 private:
     QString at(const QString &name) const { return folder.filePath(name); }
@@ -112,6 +120,54 @@ void TestPictureDecoder::noPicture()
     QVERIFY(loaded.image.isNull());
     QCOMPARE(loaded.problem, problem);
     QVERIFY(!loaded.detail.isEmpty());
+}
+
+// WebP from a browser and TIFF from a scanner, saved under a .jpg name: read by their content
+void TestPictureDecoder::formatsOfThePlugins_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    const QList<QByteArray> known = QImageWriter::supportedImageFormats();
+    if (!known.contains("webp") || !known.contains("tiff"))
+        QSKIP("Qt's image format plugins (qt6-image-formats-plugins) are missing");
+    QTest::newRow("WebP") << QByteArray("webp");
+    QTest::newRow("TIFF") << QByteArray("tiff");
+}
+
+void TestPictureDecoder::formatsOfThePlugins()
+{
+    QFETCH(QByteArray, format);
+    const QString name = QString::fromLatin1(format) + QStringLiteral(" named jpg.jpg");
+    QImageWriter writer(at(name), format);
+    writer.setQuality(100);
+    QVERIFY2(writer.write(quarters({600, 800})), qPrintable(writer.errorString()));
+    const LoadedPicture loaded = loadPicture(at(name), area);
+    QVERIFY2(!loaded.image.isNull(), qPrintable(loaded.detail));
+    QCOMPARE(loaded.image.size(), area);
+    QCOMPARE(loaded.image.pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(loaded.image.pixelColor(399, 599), QColor(Qt::red));
+}
+
+void TestPictureDecoder::memoryBound_data()
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    QTest::addColumn<qint64>("fileBytes");
+    QTest::addColumn<qint64>("bound");
+    QTest::newRow("empty file: the floor") << qint64(0) << 128 * mebibyte;
+    QTest::newRow("a phone's 1 MB photo: the floor") << qint64(1'000'000) << 128 * mebibyte;
+    // a camera's 24-megapixel 4:4:4 progressive photo needs 144 MB
+    QTest::newRow("a camera's 5 MB photo") << qint64(5'000'000) << qint64(480'000'000);
+    QTest::newRow("7 MB and more: the ceiling") << qint64(7'000'000) << 640 * mebibyte;
+    QTest::newRow("a huge file: the ceiling, no overflow")
+        << std::numeric_limits<qint64>::max() << 640 * mebibyte;
+    QTest::newRow("a size the system could not tell: the floor") << qint64(-1) << 128 * mebibyte;
+}
+
+void TestPictureDecoder::memoryBound()
+{
+    QFETCH(qint64, fileBytes);
+    QFETCH(qint64, bound);
+    QCOMPARE(pictureMemoryBound(fileBytes), bound);
+    QCOMPARE(pictureMemoryCeiling(), 640 * 1024 * 1024);
 }
 
 QTEST_GUILESS_MAIN(TestPictureDecoder)

@@ -2,11 +2,12 @@
 // Damaged, hostile and mislabelled picture files through the program's own loading code: each
 // ends with its top left corner shown or with no picture and a reason, within a memory bound.
 #include "platform/picture_decoder.h"
+#include "platform/picture_memory.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -15,7 +16,11 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include <jpeglib.h>
 
 // The largest single allocation the loader asks for, counted by wrapping the C allocator of
 // the whole test program, libjpeg's included. Sanitizers bring allocators of their own.
@@ -85,6 +90,7 @@ private slots:
 private:
     QString write(const QByteArray &content) const;
     static QByteArray encode(bool progressive, const char *format = "JPEG");
+    static QByteArray cameraPhoto(const QSize &size);
 
     const QSize area{400, 600};
     QTemporaryDir folder;
@@ -109,6 +115,46 @@ QByteArray TestPictureFuzz::encode(bool progressive, const char *format)
     return bytes;
 }
 
+// A camera's progressive JPEG at full colour resolution (4:4:4), the most memory a real photo
+// of its size needs to decode; photo-like grain keeps its file as large as a camera's.
+QByteArray TestPictureFuzz::cameraPhoto(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(24);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = qRgb(x * 255 / size.width(), y * 255 / size.height(), 128) ^
+                     (random.generate() & 0x0F0F0F);
+    }
+
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &length);
+    cinfo.image_width = JDIMENSION(size.width());
+    cinfo.image_height = JDIMENSION(size.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    for (int component = 0; component < cinfo.num_components; ++component)
+        cinfo.comp_info[component].h_samp_factor = cinfo.comp_info[component].v_samp_factor = 1;
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = image.scanLine(int(cinfo.next_scanline));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
+    return QByteArray(reinterpret_cast<const char *>(owned.get()), qsizetype(length));
+}
+
 QString TestPictureFuzz::write(const QByteArray &content) const
 {
     static int count = 0;
@@ -124,6 +170,7 @@ static qsizetype frameHeader(const QByteArray &jpeg);
 void TestPictureFuzz::initTestCase()
 {
     QVERIFY(folder.isValid());
+    limitPictureReaderMemory();
     baseline = encode(false);
     progressive = encode(true);
     QVERIFY(baseline.size() > 1000 && progressive.size() > 1000 && baseline != progressive);
@@ -139,6 +186,16 @@ static qsizetype frameHeader(const QByteArray &jpeg)
             return i;
     }
     return -1;
+}
+
+// a BMP whose header claims the size: Qt's reader takes it from there
+static QByteArray bmpWithSize(QByteArray bmp, int width, int height)
+{
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = char(width >> (8 * i));
+        bmp[22 + i] = char(height >> (8 * i));
+    }
+    return bmp;
 }
 
 static QByteArray withSize(QByteArray jpeg, int width, int height)
@@ -245,9 +302,17 @@ void TestPictureFuzz::hostileHeadersStayWithinMemory_data()
         << withSize(progressive, 65500, 65500) << false << PictureProblem::TooLarge;
     QTest::newRow("progressive claiming 30000 x 30000")
         << withSize(progressive, 30000, 30000) << false << PictureProblem::TooLarge;
+    QTest::newRow("progressive of a few kB claiming 100 megapixels")
+        << withSize(progressive, 10000, 10000) << false << PictureProblem::TooLarge;
     // each scan costs a pass over the whole picture
     QTest::newRow("thousands of scans")
         << withRepeatedScan(progressive, 3000) << false << PictureProblem::Damaged;
+    // Qt's readers are held to the same bound, on their header's word
+    QTest::newRow("BMP of a few kB claiming 12000 x 12000")
+        << bmpWithSize(encode(false, "BMP"), 12000, 12000) << false << PictureProblem::TooLarge;
+    // a real camera's photo needs more than Qt's default limit of 128 MB, and must show
+    QTest::newRow("24-megapixel progressive 4:4:4 photo")
+        << cameraPhoto({6000, 4000}) << true << PictureProblem::None;
 }
 
 void TestPictureFuzz::hostileHeadersStayWithinMemory()
@@ -262,12 +327,12 @@ void TestPictureFuzz::hostileHeadersStayWithinMemory()
     countingAllocations = true;
     const LoadedPicture loaded = loadPicture(path, area);
     countingAllocations = false;
-    QCOMPARE(!loaded.image.isNull(), shown);
+    QVERIFY2(!loaded.image.isNull() == shown, qPrintable(loaded.detail));
     if (shown)
         QCOMPARE(loaded.image.size(), area);
     QCOMPARE(loaded.problem, problem);
-    // the bound is Qt's allocation limit for decoded pictures; asked for, not only touched
-    const std::size_t limit = std::size_t(QImageReader::allocationLimit()) * 1024 * 1024;
+    // the bound for a file of this size; asked for, not only touched
+    const auto limit = std::size_t(pictureMemoryBound(QFileInfo(path).size()));
     QVERIFY2(largestAllocation > 0 && largestAllocation <= limit,
              qPrintable(QStringLiteral("asked for %1 bytes at once").arg(largestAllocation)));
 }

@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Key latency of bigletters, measured from outside as a child would feel it: on an X server with
+// a screen for each program, a key goes in through XTEST and the driver polls the screen until the
+// key's picture shows. The program under test and two floors built from bench/ take the same keys
+// in turn, key by key, so that the machine's noise falls on all three alike.
+//   usage: key_latency --display :N --fixtures DIR --work DIR
+//                      --program PATH --bare PATH --fair PATH [--quick] [--bare-whole-window]
+// script/bench starts the X server and passes all of this.
+#include "latency_bench.h"
+#include "latency_fixtures.h"
+#include "latency_report.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options
+{
+    std::string display, fixtures, work;
+    std::array<std::string, 3> executables;
+    bool quick = false;
+    bool bareWholeWindow = false;
+};
+
+Options parse(int argc, char *argv[])
+{
+    Options options;
+    const std::map<std::string, std::string *> valued{
+        {"--display", &options.display},     {"--fixtures", &options.fixtures},
+        {"--work", &options.work},           {"--program", &options.executables[0]},
+        {"--bare", &options.executables[1]}, {"--fair", &options.executables[2]}};
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--quick") {
+            options.quick = true;
+        } else if (argument == "--bare-whole-window") {
+            options.bareWholeWindow = true;
+        } else if (const auto found = valued.find(argument);
+                   found != valued.end() && i + 1 < argc) {
+            *found->second = argv[++i];
+        } else {
+            throw std::runtime_error("unknown argument " + argument);
+        }
+    }
+    for (const auto &[name, value] : valued) {
+        if (value->empty())
+            throw std::runtime_error("missing " + name);
+    }
+    // the programs start in folders of their own
+    for (std::string *path : {&options.fixtures, &options.work, &options.executables[0],
+                              &options.executables[1], &options.executables[2]})
+        *path = fs::absolute(*path).string();
+    return options;
+}
+
+// How much of each case a run does.
+struct Rounds
+{
+    int picture;    // rounds of each picture case: two timed keys each
+    int large;      // rounds of the progressive photo's case, whose keys are slow
+    int startups;   // starts of each program
+    int bursts;     // 200-key bursts
+    int holds;      // held keys
+    double holdMs;  // how long a key is held
+    double stuckMs; // how long a burst or hold may take to come through
+};
+
+constexpr Rounds fullRun{20, 8, 8, 3, 3, 2000, 15000};
+constexpr Rounds quickRun{3, 2, 3, 1, 1, 1000, 5000};
+
+// The fixture pictures, by the key that shows them; x has none and shows the placeholder.
+const std::vector<std::pair<std::string, FixturePicture>> fixtures{
+    {"a.jpg", {400, 600, false, Texture::Flat, letterColour('a')}},
+    {"b.jpg", {400, 600, false, Texture::Flat, letterColour('b')}},
+    {"c.jpg", {400, 600, false, Texture::Grainy, letterColour('c')}},
+    {"f.jpg", {6000, 4000, false, Texture::Grainy, letterColour('f')}},
+    {"h.jpg", {6000, 4000, true, Texture::Grainy, letterColour('h')}},
+    {"i.jpg", {6000, 4000, true, Texture::Grainy, letterColour('i')}},
+    {"empty.jpg", {400, 600, false, Texture::Flat, placeholderColour}},
+};
+
+void makeFixtures(const fs::path &folder)
+{
+    // a new stamp when the fixtures change, so that old ones are drawn again
+    const fs::path stamp = folder / "fixtures-2.stamp";
+    if (fs::exists(stamp))
+        return;
+    std::printf("drawing the fixture pictures in %s\n", folder.c_str());
+    std::fflush(stdout);
+    fs::create_directories(folder / "alternate");
+    for (const auto &[name, picture] : fixtures) {
+        writeFixture((folder / name).string(), picture);
+        // the same picture in its other colour, for when the driver replaces it
+        FixturePicture other = picture;
+        other.corner = name == "empty.jpg" ? placeholderAlternate : alternateColour(name[0]);
+        writeFixture((folder / "alternate" / name).string(), other);
+    }
+    std::ofstream{stamp} << "fixture pictures of key_latency\n";
+}
+
+// the contenders in a new order at every round, so that none always goes first
+template <std::size_t N> std::array<Role, N> rotated(std::array<Role, N> roles, int round)
+{
+    std::rotate(roles.begin(), roles.begin() + round % static_cast<int>(N), roles.end());
+    return roles;
+}
+
+struct PictureCase
+{
+    std::string name;
+    char key;   // the key timed
+    char other; // the key before it, whose picture differs
+    bool large;
+};
+
+struct PictureResult
+{
+    std::array<Samples, 3> seen, first, label;
+};
+
+PictureResult runPictureCase(Bench &bench, const PictureCase &pictureCase, int rounds)
+{
+    PictureResult result;
+    for (const Role role : allRoles) {
+        bench.learnLabel(role, pictureCase.other);
+        bench.learnLabel(role, pictureCase.key);
+    }
+    // the fair floor is only fair if it draws the very capital the program draws
+    for (const char key : {pictureCase.other, pictureCase.key}) {
+        if (bench.contender(Role::Program).labelInk[key] !=
+            bench.contender(Role::Fair).labelInk[key])
+            std::printf("note: the fair floor's %c differs from the program's\n", key);
+    }
+    // before each timed key the other key, then the timed key: once as it is, seen before, and
+    // once replaced by a new file in the other colour, a picture never seen
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool fresh : {false, true}) {
+            for (const Role role : rotated(allRoles, round)) {
+                bench.focus(role);
+                bench.tap(role, pictureCase.other, false);
+            }
+            for (const Role role : rotated(allRoles, round + 1)) {
+                bench.focus(role);
+                // at once before the key, so that nothing can decode the new file before it
+                if (fresh)
+                    bench.restage(role, pictureCase.key);
+                const Landing landing = bench.tap(role, pictureCase.key, true);
+                const auto index = static_cast<std::size_t>(role);
+                Samples &samples = fresh ? result.first[index] : result.seen[index];
+                if (landing.picture)
+                    samples.add(*landing.picture);
+                else
+                    samples.timeouts++;
+                // the bare floor draws no capital: its label time is its key's
+                const std::optional<double> label =
+                    role == Role::Bare ? landing.picture : landing.label;
+                if (label)
+                    result.label[index].add(*label);
+                else
+                    result.label[index].timeouts++;
+            }
+        }
+    }
+    return result;
+}
+
+// 199 keys for the progressive photo h, then i, another one: how long until i shows.
+Samples runBurst(Bench &bench, Role role, const Rounds &rounds)
+{
+    bench.focus(role);
+    bench.tap(role, 'b', false);
+    bench.waitIdle(role);
+    bench.focus(role);
+    // both photos replaced at once before the keys, so the last one must be decoded
+    bench.restage(role, 'h');
+    bench.restage(role, 'i');
+    for (int i = 0; i < 199; ++i) {
+        bench.x().press('h');
+        bench.x().release('h');
+    }
+    bench.x().press('i');
+    bench.x().release('i');
+    bench.x().flush();
+    const Clock::time_point sent = Clock::now();
+    bool outOfOrder = false;
+    Samples samples;
+    if (const auto shown = bench.waitForPicture(role, 'i', sent, rounds.stuckMs, outOfOrder))
+        samples.add(*shown);
+    else
+        samples.timeouts++;
+    if (outOfOrder)
+        std::printf("note: the %s showed an earlier picture after the burst's last one\n",
+                    role == Role::Program ? "program" : "bare floor");
+    return samples;
+}
+
+// The key h held down, repeating as X repeats a held key (after 660 ms, 25 times a second), then
+// released; a, typed at the release, shows once the program has caught up with the repeats.
+Samples runHold(Bench &bench, Role role, const Rounds &rounds)
+{
+    bench.focus(role);
+    bench.tap(role, 'b', false);
+    bench.waitIdle(role);
+    bench.focus(role);
+    bench.restage(role, 'h');
+    const Clock::time_point down = Clock::now();
+    bench.x().press('h');
+    bench.x().flush();
+    pause(660);
+    while (msSince(down) < rounds.holdMs) {
+        bench.x().release('h');
+        bench.x().press('h');
+        bench.x().flush();
+        pause(40);
+    }
+    bench.x().release('h');
+    bench.x().press('a');
+    bench.x().release('a');
+    bench.x().flush();
+    const Clock::time_point released = Clock::now();
+    bool outOfOrder = false;
+    Samples samples;
+    if (const auto shown = bench.waitForPicture(role, 'a', released, rounds.stuckMs, outOfOrder))
+        samples.add(*shown);
+    else
+        samples.timeouts++;
+    if (outOfOrder)
+        std::printf("note: the %s showed the held key's picture after the next key's\n",
+                    role == Role::Program ? "program" : "bare floor");
+    return samples;
+}
+
+// repeats a case on the program and the bare floor, each on a fresh start; a program that did
+// not come through is not asked again, as it is still busy with the keys
+std::array<Samples, 3> runQueueCase(Bench &bench, int count, const Rounds &rounds,
+                                    Samples (*run)(Bench &, Role, const Rounds &))
+{
+    constexpr std::array<Role, 2> roles{Role::Program, Role::Bare};
+    std::array<Samples, 3> results;
+    for (const Role role : roles)
+        bench.start(role);
+    for (int i = 0; i < count; ++i) {
+        for (const Role role : rotated(roles, i)) {
+            Samples &samples = results[static_cast<std::size_t>(role)];
+            if (samples.timeouts > 0)
+                continue;
+            const Samples one = run(bench, role, rounds);
+            samples.ms.insert(samples.ms.end(), one.ms.begin(), one.ms.end());
+            samples.timeouts += one.timeouts;
+            if (one.timeouts > 0)
+                bench.stop(role);
+        }
+    }
+    for (const Role role : roles)
+        bench.stop(role);
+    return results;
+}
+
+// from the start of the process to the first pixel of the window's background on its screen
+std::array<Samples, 3> runStartups(Bench &bench, int count)
+{
+    std::array<Samples, 3> results;
+    for (int i = 0; i < count; ++i) {
+        for (const Role role : rotated(allRoles, i)) {
+            if (const auto ms = bench.timeStartup(role))
+                results[static_cast<std::size_t>(role)].add(*ms);
+            else
+                results[static_cast<std::size_t>(role)].timeouts++;
+        }
+    }
+    return results;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    try {
+        const Options options = parse(argc, argv);
+        const Rounds rounds = options.quick ? quickRun : fullRun;
+        makeFixtures(options.fixtures);
+        Bench bench(options.display, options.fixtures, options.work, options.executables,
+                    rounds.stuckMs);
+        if (options.bareWholeWindow)
+            bench.contender(Role::Bare).arguments = {"--whole-window"};
+        Report report(options.quick, options.bareWholeWindow, rounds.stuckMs);
+
+        const std::vector<PictureCase> cases{
+            {"400x600 card", 'a', 'b', false},       {"400x600 photo", 'c', 'b', false},
+            {"6000x4000 baseline", 'f', 'b', false}, {"6000x4000 progressive", 'h', 'b', true},
+            {"placeholder", 'x', 'b', false},
+        };
+        for (const Role role : allRoles)
+            bench.start(role);
+        double decodeMs = NAN;
+        for (const PictureCase &pictureCase : cases) {
+            const PictureResult result = runPictureCase(
+                bench, pictureCase, pictureCase.large ? rounds.large : rounds.picture);
+            report.pictureCase(pictureCase.name, result.seen, result.first, result.label);
+            if (pictureCase.large)
+                decodeMs = result.first[static_cast<std::size_t>(Role::Fair)].median();
+        }
+        pause(500);
+        std::array<long, 3> resident{};
+        for (const Role role : allRoles) {
+            resident[static_cast<std::size_t>(role)] = bench.contender(role).process->residentKb();
+            bench.stop(role);
+        }
+
+        report.burst(runQueueCase(bench, rounds.bursts, rounds, runBurst), decodeMs);
+        report.hold(runQueueCase(bench, rounds.holds, rounds, runHold));
+        report.startup(runStartups(bench, rounds.startups));
+        report.memory(resident);
+        report.print();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "key_latency: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The program installed like a desktop program: the install tree passes the desktop tools'
+# validators, the Debian package names what it needs, and the installed launcher finds its
+# pictures, in the user's pictures folder or in the sample set.
+#   usage: install.sh BUILD_FOLDER
+. "$(dirname "$0")/lib.sh"
+build=${1:?usage: $0 BUILD_FOLDER}
+prefix=$work/prefix
+id=org.bigletters.BigLetters
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+share=$prefix/share
+
+# validate TOOL FILE...: the tool passes the files with neither errors nor warnings (hints are fine)
+validate() {
+    local tool=$1
+    shift
+    "$tool" "$@" >"$work/validate.log" 2>&1 || { cat "$work/validate.log" >&2 && return 1; }
+    ! grep -Ei 'error|warning' "$work/validate.log" >&2
+}
+check "the menu entry passes desktop-file-validate" validate desktop-file-validate \
+    "$share/applications/$id.desktop"
+check "the login session passes desktop-file-validate" validate desktop-file-validate \
+    "$share/xsessions/bigletters-session.desktop"
+check "the AppStream data passes appstreamcli validate" validate appstreamcli validate --no-net \
+    "$share/metainfo/$id.metainfo.xml"
+check "the AppStream data has a content rating, a screenshot and a release" \
+    eval 'grep -q "<content_rating type=\"oars-1.1\"" "$share/metainfo/$id.metainfo.xml" &&
+        grep -q "<screenshot" "$share/metainfo/$id.metainfo.xml" &&
+        grep -q "<release " "$share/metainfo/$id.metainfo.xml"'
+check "the man page is in section 6 and groff has no warnings about it" \
+    eval 'test -z "$(zcat "$share/man/man6/bigletters.6.gz" | groff -ww -man -z 2>&1)"'
+check "the icon is a scalable SVG and a 48 x 48 PNG" \
+    eval 'file "$share/icons/hicolor/scalable/apps/$id.svg" | grep -q "SVG" &&
+        file "$share/icons/hicolor/48x48/apps/$id.png" | grep -q "PNG image data, 48 x 48"'
+check "the launcher, the session and the sample set are installed" \
+    eval 'test -x "$prefix/bin/bigletters-launch" && test -x "$prefix/bin/bigletters-session" &&
+        test -f "$share/bigletters/Slike/empty.jpg" && test -f "$share/bigletters/Slike/a.jpg"'
+
+# the Debian package, made apart from the build folder's own packages
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; exit 1; }
+deb=$(ls "$work"/deb/bigletters_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+has_package() { grep -qE "(^|, )$1( \(|,|$)" <<<"$depends"; }
+for package in libqt6widgets6 libqt6gui6 libjpeg62-turbo libc6 fonts-liberation2 x11-xserver-utils \
+    xdg-user-dirs qt6-image-formats-plugins; do
+    check "the package depends on $package" has_package "$package"
+done
+check "the package recommends xserver-xephyr" \
+    test "$(dpkg-deb -f "$deb" Recommends)" = xserver-xephyr
+contents=$(dpkg-deb -c "$deb")
+check "the package installs the launcher under /usr" grep -q ' ./usr/bin/bigletters-launch$' <<<"$contents"
+
+# the installed launcher, not the one under test in the source tree, with a home of its own
+start_x 1024x768
+home=$work/home
+mkdir -p "$home"
+run_installed() {
+    env -u BIGLETTERS HOME="$home" XDG_CONFIG_HOME="$home/.config" "$prefix/bin/bigletters-launch" \
+        >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=("$app")
+    wait_until "the window Form1" xdotool search --onlyvisible --name '^Form1$' &&
+        wait_until "the program" eval 'shoot && background 0 0 && background 1023 767'
+}
+# the sample set's card for a starts in pastel red: neither the placeholder nor the background
+sample_card() { near 505 81 246 210 210; }
+
+check "without a Slike folder in the pictures folder, the installed launcher runs the program" \
+    run_installed
+key a
+check "it shows the sample set's picture" wait_until "the sample card" eval 'shoot && sample_card'
+click 988 36 2
+wait_for_exit
+check "the hot spot ends it with status 0" test "$exit_status" = 0
+
+# with no user-dirs.dirs, the pictures folder is the home folder
+mkdir "$home/Slike"
+picture "$home/Slike/a.jpg" 400x600 lime
+picture "$home/Slike/empty.jpg" 60x60 yellow
+check "with a Slike folder in the pictures folder, the launcher runs the program" run_installed
+key a
+check "it shows the user's picture" wait_until "the user's picture" eval 'shoot && near 505 81 0 255 0'
+click 988 36 2
+wait_for_exit
+check "the hot spot ends it with status 0" test "$exit_status" = 0
+finish

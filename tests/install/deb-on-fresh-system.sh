@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Debian package on a fresh Debian 12, as root:
+#   ../shared/tools/fresh-debian bash tests/install/deb-on-fresh-system.sh
+# It builds the .deb, removes again what the build installed, so that only the package's own
+# Depends bring back what the program needs, installs it with apt-get, and starts the installed
+# /usr/bin/bigletters-launch on a 1024 x 768 Xvfb: the sample set's picture for a, then the hot spot.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. script/lib/packages.sh
+[ "$(id -u)" -eq 0 ] || { echo "$0: run it as root, on a machine of its own" >&2 && exit 2; }
+export DEBIAN_FRONTEND=noninteractive
+
+packaging_packages=(dpkg-dev file)
+need_packages "${build_packages[@]}" "${run_packages[@]}" "${sample_packages[@]}" \
+    "${packaging_packages[@]}"
+build_program build-deb -DBUILD_TESTING=OFF
+rm -f build-deb/bigletters_*.deb
+(cd build-deb && cpack -G DEB)
+deb=$(ls "$PWD"/build-deb/bigletters_*.deb)
+
+echo "Removing what the build installed"
+apt-get purge -y -q --autoremove "${build_packages[@]}" "${run_packages[@]}" \
+    "${sample_packages[@]}" >/dev/null
+for library in libqt6widgets6 fonts-liberation2 x11-xserver-utils; do
+    if dpkg-query -W -f='${Status}' "$library" 2>/dev/null | grep -q 'install ok installed'; then
+        echo "note: $library is still installed, so the package's need of it is not shown here"
+    fi
+done
+
+echo "Installing $(basename "$deb")"
+apt-get install -y -q "$deb" >/dev/null
+# what this check itself needs to see the screen
+need_packages xvfb xdotool imagemagick procps
+
+export BIGLETTERS=/usr/bin/bigletters
+. tests/e2e/lib.sh
+start_x 1024x768
+# a home without a Slike folder: the launcher takes the installed sample set
+home=$work/home
+mkdir -p "$home"
+env -u BIGLETTERS HOME="$home" /usr/bin/bigletters-launch >"$work/stdout" 2>"$work/stderr" &
+app=$!
+pids+=("$app")
+check "the installed launcher shows the program" \
+    eval 'wait_until "the window" xdotool search --onlyvisible --name "^Form1$" &&
+        wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
+key a
+check "a shows the sample set's picture for a" \
+    wait_until "the sample card" eval 'shoot && near 505 81 236 147 147'
+check "a shows a large capital in the label" test "$(dark_pixels 128 160 361 433)" -gt 8000
+click 988 36 2
+wait_for_exit
+check "the hot spot ends it with status 0" test "$exit_status" = 0
+check "the man page is installed" test -f /usr/share/man/man6/bigletters.6.gz
+finish
