@@ -152,7 +152,7 @@ int runCheck(const QStringList &arguments)
         if (argument == QStringLiteral("--json"))
             json = true;
         else if (argument.startsWith(u'-') || folderGiven)
-            return badUsage(argument);
+            return badUsage(slike_texts::unexpectedArgument(argument));
         else
             folder = argument, folderGiven = true;
     }

@@ -18,5 +18,5 @@ enum ExitStatus : int
 int runCheck(const QStringList &arguments);
 // bigletters-slike make [--force] --into FOLDER SOURCE...
 int runMake(const QStringList &arguments, const std::atomic<bool> &interrupted);
-// Prints the usage and a reason to standard error.
-int badUsage(const QString &what);
+// Prints the reason and the usage to standard error.
+int badUsage(const QString &reason);

@@ -37,9 +37,9 @@ constexpr int sourceLimitMegabytes = 512;
 
 } // namespace
 
-int badUsage(const QString &what)
+int badUsage(const QString &reason)
 {
-    QTextStream(stderr) << slike_texts::badUsage(what);
+    QTextStream(stderr) << slike_texts::badUsage(reason);
     return BadUsage;
 }
 
@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
-        return badUsage(QString());
+        return badUsage(slike_texts::missingArgument(QStringLiteral("check ali make")));
     const QString command = arguments.takeFirst();
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
         QTextStream(stdout) << slike_texts::usage();
@@ -61,5 +61,5 @@ int main(int argc, char *argv[])
         catchInterrupt();
         return runMake(arguments, interruptRequested);
     }
-    return badUsage(command);
+    return badUsage(slike_texts::unexpectedArgument(command));
 }

@@ -27,14 +27,14 @@ int runMake(const QStringList &arguments, const std::atomic<bool> &interrupted)
         else if (argument == QStringLiteral("--"))
             sources += arguments.mid(i + 1), i = arguments.size();
         else if (argument.startsWith(u'-'))
-            return badUsage(argument);
+            return badUsage(slike_texts::unexpectedArgument(argument));
         else
             sources.append(argument);
     }
     if (folder.isEmpty())
-        return badUsage(QStringLiteral("--into MAPA"));
+        return badUsage(slike_texts::missingArgument(QStringLiteral("--into MAPA")));
     if (sources.isEmpty())
-        return badUsage(QStringLiteral("VIR..."));
+        return badUsage(slike_texts::missingArgument(QStringLiteral("VIR")));
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -16,9 +16,19 @@ QString usage()
         "      črka njenega imena) ali ČRKA=DATOTEKA; empty=DATOTEKA naredi nadomestno sliko\n");
 }
 
-QString badUsage(const QString &what)
+QString badUsage(const QString &reason)
 {
-    return QStringLiteral("Napačna uporaba: %1\n\n").arg(what) + usage();
+    return QStringLiteral("Napačna uporaba: %1.\n\n").arg(reason) + usage();
+}
+
+QString unexpectedArgument(const QString &argument)
+{
+    return QStringLiteral("»%1« tu ni na mestu").arg(argument);
+}
+
+QString missingArgument(const QString &what)
+{
+    return QStringLiteral("manjka %1").arg(what);
 }
 
 QString folderHeading(const QString &folder)

@@ -10,7 +10,9 @@
 namespace slike_texts {
 
 QString usage();
-QString badUsage(const QString &what);
+QString badUsage(const QString &reason);
+QString unexpectedArgument(const QString &argument);
+QString missingArgument(const QString &what);
 
 // check's table
 QString folderHeading(const QString &folder);
