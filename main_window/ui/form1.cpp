@@ -77,6 +77,7 @@ Form1::Form1()
     connect(Picture1, &PictureBox::typed, this, &Form1::picture1KeyPress);
     connect(Izhod, &PictureBox::doubleClicked, this, [this] { emit finished(0); });
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Timer);
+    connect(&letterDisplay, &LetterDisplay::pictureReady, this, &Form1::showPicture);
 }
 
 void Form1::open()
@@ -136,10 +137,17 @@ void Form1::picture1KeyPress(const QString &text)
     std::optional<KeyShown> shown = letterDisplay.keyPress(text);
     if (!shown)
         return;
-    // the label comes first, so it shows the new character whatever the files do
+    // the label comes first, so it shows the new character whatever the files do; a picture
+    // still being decoded follows through pictureReady
     Crka->setText(shown->caption);
-    Picture1->setPicture(shown->picture);
-    if (const auto &trouble = shown->tellOnce)
+    if (shown->picture)
+        showPicture(*shown->picture);
+}
+
+void Form1::showPicture(const PictureShown &shown)
+{
+    Picture1->setPicture(shown.picture);
+    if (const auto &trouble = shown.tellOnce)
         tellUser(this, texts::errorTitle(),
                  texts::placeholderUnavailable(trouble->file, trouble->problem), trouble->detail);
 }

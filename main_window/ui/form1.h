@@ -42,6 +42,7 @@ private:
     bool hasReachedFullScreen() const;
     void Load_Naprej();
     void picture1KeyPress(const QString &text);
+    void showPicture(const PictureShown &shown);
 
     LetterDisplay letterDisplay;
     QLabel *Crka;

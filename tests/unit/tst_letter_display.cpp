@@ -22,6 +22,13 @@ private slots:
     void missingPlaceholderIsToldOnce();
 
 private:
+    // what the key shows: its caption at once and, when decoded, its picture
+    struct Seen
+    {
+        QString caption;
+        PictureShown picture;
+    };
+    static std::optional<Seen> press(LetterDisplay &display, const QString &typed);
     void picture(const QString &name, QColor colour) const;
 
     const QSize area{400, 600};
@@ -34,6 +41,21 @@ void TestLetterDisplay::picture(const QString &name, QColor colour) const
     QImage image(20, 20, QImage::Format_RGB32);
     image.fill(colour);
     QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/") + name), "JPEG"));
+}
+
+std::optional<TestLetterDisplay::Seen> TestLetterDisplay::press(LetterDisplay &display,
+                                                                const QString &typed)
+{
+    std::optional<PictureShown> ready;
+    const QMetaObject::Connection connection = QObject::connect(
+        &display, &LetterDisplay::pictureReady, [&](const PictureShown &shown) { ready = shown; });
+    const std::optional<KeyShown> shown = display.keyPress(typed);
+    if (shown && !shown->picture)
+        static_cast<void>(QTest::qWaitFor([&] { return ready.has_value(); }, 10000));
+    QObject::disconnect(connection);
+    if (!shown)
+        return std::nullopt;
+    return Seen{shown->caption, shown->picture ? *shown->picture : ready.value_or(PictureShown{})};
 }
 
 void TestLetterDisplay::init()
@@ -112,14 +134,14 @@ void TestLetterDisplay::keyPress()
     QFETCH(PictureProblem, ownPicture);
     QFETCH(QColor, colour);
     LetterDisplay display(area);
-    const std::optional<KeyShown> shown = display.keyPress(typed);
+    const std::optional<Seen> shown = press(display, typed);
     QVERIFY(shown);
     QCOMPARE(shown->caption, caption);
-    QCOMPARE(shown->pictureFile, file);
-    QCOMPARE(shown->ownPicture, ownPicture);
-    QVERIFY(!shown->tellOnce);
-    QVERIFY(!shown->picture.isNull());
-    const QColor seen = shown->picture.pixelColor(10, 10);
+    QCOMPARE(shown->picture.pictureFile, file);
+    QCOMPARE(shown->picture.ownPicture, ownPicture);
+    QVERIFY(!shown->picture.tellOnce);
+    QVERIFY(!shown->picture.picture.isNull());
+    const QColor seen = shown->picture.picture.pixelColor(10, 10);
     QVERIFY2(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
                      qAbs(seen.blue() - colour.blue()) <
                  48,
@@ -138,23 +160,23 @@ void TestLetterDisplay::missingPlaceholderIsToldOnce()
 {
     QVERIFY(QFile::remove(QStringLiteral("Slike/empty.jpg")));
     LetterDisplay display(area);
-    std::optional<KeyShown> shown = display.keyPress(QStringLiteral("a"));
-    QVERIFY(shown && !shown->picture.isNull() && !shown->tellOnce);
+    std::optional<Seen> shown = press(display, QStringLiteral("a"));
+    QVERIFY(shown && !shown->picture.picture.isNull() && !shown->picture.tellOnce);
 
-    shown = display.keyPress(QStringLiteral("x"));
+    shown = press(display, QStringLiteral("x"));
     QVERIFY(shown);
     QCOMPARE(shown->caption, QStringLiteral("X"));
-    QVERIFY(shown->picture.isNull());
-    QCOMPARE(shown->pictureFile, QString());
-    QVERIFY(shown->tellOnce);
-    QCOMPARE(shown->tellOnce->file, QStringLiteral("Slike/empty.jpg"));
-    QCOMPARE(shown->tellOnce->problem, PictureProblem::Missing);
-    QVERIFY(!shown->tellOnce->detail.isEmpty());
+    QVERIFY(shown->picture.picture.isNull());
+    QCOMPARE(shown->picture.pictureFile, QString());
+    QVERIFY(shown->picture.tellOnce);
+    QCOMPARE(shown->picture.tellOnce->file, QStringLiteral("Slike/empty.jpg"));
+    QCOMPARE(shown->picture.tellOnce->problem, PictureProblem::Missing);
+    QVERIFY(!shown->picture.tellOnce->detail.isEmpty());
 
-    shown = display.keyPress(QStringLiteral("y"));
-    QVERIFY(shown && shown->picture.isNull() && !shown->tellOnce);
-    shown = display.keyPress(QStringLiteral("a"));
-    QVERIFY(shown && !shown->picture.isNull() && !shown->tellOnce);
+    shown = press(display, QStringLiteral("y"));
+    QVERIFY(shown && shown->picture.picture.isNull() && !shown->picture.tellOnce);
+    shown = press(display, QStringLiteral("a"));
+    QVERIFY(shown && !shown->picture.picture.isNull() && !shown->picture.tellOnce);
 }
 
 QTEST_GUILESS_MAIN(TestLetterDisplay)
