@@ -3,13 +3,13 @@
 
 #include "main_window/layout.h"
 #include "main_window/screen_check.h"
+#include "main_window/ui/letter_label.h"
 #include "main_window/ui/picture_box.h"
 #include "main_window/ui/texts.h"
 #include "platform/ui/taskbar.h"
 #include "platform/ui/user_message.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -39,7 +39,7 @@ QFont letterFont()
 
 Form1::Form1()
     : QWidget(nullptr, Qt::FramelessWindowHint), letterDisplay(layoutPixels(u"Picture1").size()),
-      Crka(new QLabel(this)), Picture1(new PictureBox(this)), Izhod(new PictureBox(this)),
+      Crka(new LetterLabel(this)), Picture1(new PictureBox(this)), Izhod(new PictureBox(this)),
       Timer1(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Form1"));

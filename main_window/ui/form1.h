@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class QLabel;
+class LetterLabel;
 class QTimer;
 class PictureBox;
 
@@ -45,7 +45,7 @@ private:
     void showPicture(const PictureShown &shown);
 
     LetterDisplay letterDisplay;
-    QLabel *Crka;
+    LetterLabel *Crka;
     PictureBox *Picture1;
     PictureBox *Izhod;
     QTimer *Timer1;
