@@ -39,7 +39,8 @@ class BackgroundDecoder : public QObject
     Q_OBJECT
 
 public:
-    explicit BackgroundDecoder(QThread::Priority priority, QObject *parent = nullptr);
+    explicit BackgroundDecoder(QThread::Priority priority = QThread::NormalPriority,
+                               QObject *parent = nullptr);
     // Waits for the job that runs, if any: it holds no more than one decode.
     ~BackgroundDecoder() override;
 

@@ -32,10 +32,11 @@ QStringList picturesOfFolder(const CodePage &codePage)
 } // namespace
 
 LetterDisplay::LetterDisplay(QSize pictureArea, QObject *parent)
-    : QObject(parent), area(pictureArea), keyDecoder(QThread::NormalPriority),
-      aheadDecoder(QThread::LowestPriority)
+    : QObject(parent), area(pictureArea), aheadDecoder(QThread::LowestPriority)
 {
-    connect(&keyDecoder, &BackgroundDecoder::finished, this, &LetterDisplay::keyDecoded);
+    for (std::size_t lane = 0; lane < keyLanes.size(); ++lane)
+        connect(&keyLanes[lane].decoder, &BackgroundDecoder::finished, this,
+                [this, lane](const DecodeOutcome &outcome) { keyDecoded(lane, outcome); });
     connect(&aheadDecoder, &BackgroundDecoder::finished, this, &LetterDisplay::aheadDecoded);
     idle.setSingleShot(true);
     idle.setInterval(idleBeforeDecodingAhead);
@@ -129,10 +130,12 @@ std::optional<PictureShown> LetterDisplay::decodeFor(PendingKey pending, const Q
         return resume(pending, DecodeOutcome{std::move(request), true, *cached});
 
     // a decode that already runs for the same file is the one to wait for, even a decode ahead
-    if (keyDecoder.isBusy() && keyDecoder.current() == request) {
-        keyDecoderFor = pending;
-        waiting.reset();
-        return std::nullopt;
+    for (KeyLane &lane : keyLanes) {
+        if (lane.decoder.isBusy() && lane.decoder.current() == request) {
+            lane.forKey = pending;
+            waiting.reset();
+            return std::nullopt;
+        }
     }
     if (aheadDecoder.isBusy() && aheadDecoder.current() == request) {
         aheadDecoderFor = pending;
@@ -155,21 +158,23 @@ std::optional<PictureShown> LetterDisplay::resume(const PendingKey &pending,
 
 void LetterDisplay::startWaitingDecode()
 {
-    if (!waiting || keyDecoder.isBusy())
+    const auto free = std::find_if(keyLanes.begin(), keyLanes.end(),
+                                   [](const KeyLane &lane) { return !lane.decoder.isBusy(); });
+    if (!waiting || free == keyLanes.end())
         return;
     WaitingDecode next = std::move(*waiting);
     waiting.reset();
-    keyDecoderFor = next.pending;
-    keyDecoder.start(std::move(next.request), std::move(next.file));
+    free->forKey = next.pending;
+    free->decoder.start(std::move(next.request), std::move(next.file));
 }
 
-void LetterDisplay::keyDecoded(const DecodeOutcome &outcome)
+void LetterDisplay::keyDecoded(std::size_t lane, const DecodeOutcome &outcome)
 {
     // kept whether or not its key is still the latest: the same file may well be typed again
     pictures.insert(outcome.request.file, outcome.request.identity, outcome.request.area,
                     outcome.picture);
     emit decoded(outcome.request.file, false);
-    const std::optional<PendingKey> pending = std::exchange(keyDecoderFor, std::nullopt);
+    const std::optional<PendingKey> pending = std::exchange(keyLanes[lane].forKey, std::nullopt);
     if (pending && pending->key == latestKey) {
         if (const std::optional<PictureShown> shown = resume(*pending, outcome))
             emit pictureReady(*shown);
@@ -203,7 +208,9 @@ void LetterDisplay::aheadDecoded(const DecodeOutcome &outcome)
 
 bool LetterDisplay::keyWorkPending() const
 {
-    return keyDecoder.isBusy() || waiting || aheadDecoderFor;
+    return waiting || aheadDecoderFor ||
+           std::any_of(keyLanes.begin(), keyLanes.end(),
+                       [](const KeyLane &lane) { return lane.decoder.isBusy(); });
 }
 
 void LetterDisplay::decodeAhead()

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -113,7 +115,7 @@ private:
                                           FileHandle handle);
     std::optional<PictureShown> resume(const PendingKey &pending, const DecodeOutcome &outcome);
     void startWaitingDecode();
-    void keyDecoded(const DecodeOutcome &outcome);
+    void keyDecoded(std::size_t lane, const DecodeOutcome &outcome);
     void aheadDecoded(const DecodeOutcome &outcome);
     void decodeAhead();
     bool keyWorkPending() const;
@@ -124,8 +126,15 @@ private:
     PictureCache pictures;
     std::uint64_t latestKey = 0;
 
-    BackgroundDecoder keyDecoder;
-    std::optional<PendingKey> keyDecoderFor;
+    // a decoder for keys, and the key it decodes for
+    struct KeyLane
+    {
+        BackgroundDecoder decoder;
+        std::optional<PendingKey> forKey;
+    };
+    // two, so that the latest key's decode need not wait for one a later key overtook: a decode
+    // cannot be stopped halfway
+    std::array<KeyLane, 2> keyLanes;
     std::optional<WaitingDecode> waiting;
 
     BackgroundDecoder aheadDecoder;

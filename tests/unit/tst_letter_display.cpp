@@ -312,10 +312,10 @@ void TestLetterDisplay::changedFileShowsAtNextKey()
 
 void TestLetterDisplay::onlyTheLatestKeysPictureShows_data()
 {
-    QTest::addColumn<QString>("seenBefore"); // typed and shown before the burst
-    QTest::addColumn<QString>("burst");      // typed with no turn of the event loop between
-    QTest::addColumn<QStringList>("decodes");
-    QTest::addColumn<QString>("shown"); // the file of the one picture the burst brings
+    QTest::addColumn<QString>("seenBefore");  // typed and shown before the burst
+    QTest::addColumn<QString>("burst");       // typed with no turn of the event loop between
+    QTest::addColumn<QStringList>("decodes"); // in any order: two decode side by side
+    QTest::addColumn<QString>("shown");       // the file of the one picture the burst brings
 
     const auto file = [](const char *name) {
         return QStringLiteral("Slike/%1.jpg").arg(name);
@@ -323,9 +323,10 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows_data()
     QTest::newRow("a slow picture overtaken by a quick one")
         << ""
         << "sa" << QStringList{file("s"), file("a")} << file("a");
+    // s and b started at their keys; the keys between b and a came while both decoders ran
     QTest::newRow("the keys between are never decoded")
         << ""
-        << "sbčca" << QStringList{file("s"), file("a")} << file("a");
+        << "sbčca" << QStringList{file("s"), file("b"), file("a")} << file("a");
     QTest::newRow("a burst of one key decodes once")
         << "" << QString(40, u's') << QStringList{file("s")} << file("s");
     QTest::newRow("overtaken by a key without a picture")
@@ -333,7 +334,7 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows_data()
         << "sx" << QStringList{file("s"), file("empty")} << file("empty");
     QTest::newRow("ends on a picture seen before: shown at the key")
         << "a"
-        << "sba" << QStringList{file("s")} << "";
+        << "sba" << QStringList{file("s"), file("b")} << "";
 }
 
 void TestLetterDisplay::onlyTheLatestKeysPictureShows()
@@ -364,7 +365,10 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows()
 
     QTRY_COMPARE(keyDecodes(decoded).size(), decodes.size());
     QCoreApplication::processEvents();
-    QCOMPARE(keyDecodes(decoded), decodes);
+    QStringList ran = keyDecodes(decoded);
+    ran.sort();
+    decodes.sort();
+    QCOMPARE(ran, decodes);
     QCOMPARE(brought, shown.isEmpty() ? QStringList() : QStringList{shown});
 }
 
