@@ -8,14 +8,18 @@
 #include "platform/code_page.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QHash>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
+
+constexpr int decodeWaitMilliseconds = 60'000;
 
 QString nameIn(const QString &folder, const QString &path)
 {
@@ -49,6 +53,29 @@ QSet<QString> namesKeysOpen(PictureFolder &folder, const CodePage &codePage)
             names.insert(nameIn(folder.path(), opened.path));
     }
     return names;
+}
+
+// what the key shows once its picture is there: at once, or when the decoder brings it
+std::optional<PictureShown> pictureOfKey(LetterDisplay &display, QChar key)
+{
+    std::optional<PictureShown> ready;
+    QEventLoop loop;
+    const QMetaObject::Connection connection = QObject::connect(
+        &display, &LetterDisplay::pictureReady, &loop, [&](const PictureShown &shown) {
+            ready = shown;
+            loop.quit();
+        });
+    const std::optional<KeyShown> shown = display.keyPress(QString(key));
+    if (shown && shown->picture) {
+        ready = shown->picture;
+    } else if (shown) {
+        // the latest key's picture always comes; the bound only keeps a hang from passing as
+        // a verdict
+        QTimer::singleShot(decodeWaitMilliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QObject::disconnect(connection);
+    return ready;
 }
 
 // the picture's whole size as it is shown, turned upright
@@ -110,9 +137,9 @@ FolderReport checkFolder(const QString &folderPath)
     const QSize area = layoutPixels(u"Picture1").size();
     const CodePage codePage = CodePage::centralEuropean();
 
-    LetterDisplay display(area, folderPath);
+    LetterDisplay display(area, nullptr, folderPath);
     for (const QChar key : tableKeys(codePage)) {
-        const std::optional<KeyShown> shown = display.keyPress(QString(key));
+        const std::optional<PictureShown> shown = pictureOfKey(display, key);
         KeyVerdict verdict{key, KeyOutcome::Nothing, QString(), PictureProblem::Missing};
         if (shown) {
             verdict.ownPicture = shown->ownPicture;

@@ -3,6 +3,7 @@
 
 #include "letter_display/letter.h"
 #include "letter_display/letter_display.h"
+#include "platform/code_page.h"
 
 #include <QByteArray>
 
@@ -92,6 +93,23 @@ PictureFolder::Opened PictureFolder::open(QChar typed)
             return {*other, LetterDisplay::Exist(*other)};
     }
     return {*exact, std::move(file)};
+}
+
+QStringList PictureFolder::filesKeysOpen(const CodePage &codePage)
+{
+    QStringList files;
+    for (int code = 0; code < 256; ++code) {
+        const std::optional<QChar> character = codePage.character(static_cast<unsigned char>(code));
+        if (!character)
+            continue;
+        const Opened opened = open(*character);
+        if (opened.file.isOpen() && !files.contains(opened.path))
+            files.append(opened.path);
+    }
+    std::sort(files.begin(), files.end());
+    if (LetterDisplay::Exist(placeholderPath()).isOpen())
+        files.prepend(placeholderPath());
+    return files;
 }
 
 const QStringList &PictureFolder::names()

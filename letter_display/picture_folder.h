@@ -15,6 +15,8 @@
 
 #include <sys/types.h>
 
+class CodePage;
+
 // The picture folder as parents fill it: a key's picture under its exact name, or else under a
 // name that differs from it only in letter case (of the character and of ".jpg") or in Unicode
 // normalisation (č spelled as c + combining caron), as a case-insensitive file system finds it.
@@ -44,6 +46,10 @@ public:
         FileHandle file;
     };
     Opened open(QChar typed);
+
+    // The paths of the regular files the keys of the code page open, the placeholder's first: it
+    // is shown most often.
+    QStringList filesKeysOpen(const CodePage &codePage);
 
     // The names of the folder at its last listing, valid UTF-8 ones only, lowest byte-wise first.
     const QStringList &names();

@@ -93,3 +93,36 @@ FileHandle openRegularFile(const QString &path)
         return failure(errno);
     return handle;
 }
+
+namespace {
+
+FileIdentity identityFrom(const FileStatus &status)
+{
+    constexpr std::int64_t nsPerSecond = 1'000'000'000;
+    return FileIdentity{
+        static_cast<std::uint64_t>(status.st_dev),
+        static_cast<std::uint64_t>(status.st_ino),
+        static_cast<std::int64_t>(status.st_size),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * nsPerSecond + status.st_mtim.tv_nsec,
+        static_cast<std::int64_t>(status.st_ctim.tv_sec) * nsPerSecond + status.st_ctim.tv_nsec,
+    };
+}
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(const FileHandle &file)
+{
+    FileStatus status{};
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0)
+        return std::nullopt;
+    return identityFrom(status);
+}
+
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    FileStatus status{};
+    const QByteArray name = path.toUtf8();
+    if (name.isEmpty() || name.contains('\0') || ::stat(name.constData(), &status) != 0)
+        return std::nullopt;
+    return identityFrom(status);
+}

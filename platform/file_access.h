@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 // Why a file could not be opened for reading.
 enum class OpenError
 {
@@ -46,3 +49,21 @@ private:
 // but a regular file in the end is refused without being opened, so a FIFO, a device or a socket
 // can never make the caller wait.
 FileHandle openRegularFile(const QString &path);
+
+// What tells one state of a file from another: a replacement changes the inode, a rewrite in
+// place the size or the times, and a touch the times, which are kept to the nanosecond.
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// The identity of the open file, from one fstat; none when the system cannot tell.
+std::optional<FileIdentity> identityOf(const FileHandle &file);
+// The identity of whatever the path names now, links followed, from one stat.
+std::optional<FileIdentity> identityOf(const QString &path);

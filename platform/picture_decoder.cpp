@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,4 +142,25 @@ LoadedPicture decodePicture(FileHandle file, const QSize &shown)
 LoadedPicture loadPicture(const QString &path, const QSize &shown)
 {
     return decodePicture(openRegularFile(path), shown);
+}
+
+bool isSlowToDecode(const FileHandle &file, const QSize &shown)
+{
+    if (!file.isOpen())
+        return false;
+    bool slow = !startsLikeJpeg(file.get());
+    if (!slow) {
+        QFile device;
+        if (!device.open(file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            return false;
+        const QSize size = QImageReader(&device).size();
+        slow = size.width() > shown.width() || size.height() > shown.height();
+    }
+    // the decoder reads from where the file stands
+    return ::lseek(file.get(), 0, SEEK_SET) == 0 && slow;
+}
+
+void returnFreedMemory()
+{
+    ::malloc_trim(0);
 }

@@ -38,3 +38,12 @@ PictureProblem problemOf(const FileHandle &unopened);
 LoadedPicture decodePicture(FileHandle file, const QSize &shown);
 // The same for the file at path, opened as openRegularFile opens it.
 LoadedPicture loadPicture(const QString &path, const QSize &shown);
+
+// Whether decoding the file's corner is likely to take longer than a frame: a picture larger
+// than the shown area (a camera's photo, whose JPEG scans or PNG rows are read past the corner)
+// or one in any format but JPEG. Reads only the header; the file is left at its start.
+bool isSlowToDecode(const FileHandle &file, const QSize &shown);
+
+// Gives the memory a decode left free back to the system, in every thread's heap: glibc keeps
+// freed heap memory for later use unless told, and a progressive photo briefly needs about 80 MB.
+void returnFreedMemory();

@@ -3,13 +3,13 @@
 
 #include "main_window/layout.h"
 #include "main_window/screen_check.h"
+#include "main_window/ui/letter_label.h"
 #include "main_window/ui/picture_box.h"
 #include "main_window/ui/texts.h"
 #include "platform/ui/taskbar.h"
 #include "platform/ui/user_message.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -39,7 +39,7 @@ QFont letterFont()
 
 Form1::Form1()
     : QWidget(nullptr, Qt::FramelessWindowHint), letterDisplay(layoutPixels(u"Picture1").size()),
-      Crka(new QLabel(this)), Picture1(new PictureBox(this)), Izhod(new PictureBox(this)),
+      Crka(new LetterLabel(this)), Picture1(new PictureBox(this)), Izhod(new PictureBox(this)),
       Timer1(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Form1"));
@@ -77,6 +77,7 @@ Form1::Form1()
     connect(Picture1, &PictureBox::typed, this, &Form1::picture1KeyPress);
     connect(Izhod, &PictureBox::doubleClicked, this, [this] { emit finished(0); });
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Timer);
+    connect(&letterDisplay, &LetterDisplay::pictureReady, this, &Form1::showPicture);
 }
 
 void Form1::open()
@@ -137,10 +138,17 @@ void Form1::picture1KeyPress(const QString &text)
     std::optional<KeyShown> shown = letterDisplay.keyPress(text);
     if (!shown)
         return;
-    // the label comes first, so it shows the new character whatever the files do
+    // the label comes first, so it shows the new character whatever the files do; a picture
+    // still being decoded follows through pictureReady
     Crka->setText(shown->caption);
-    Picture1->setPicture(shown->picture);
-    if (const auto &trouble = shown->tellOnce)
+    if (shown->picture)
+        showPicture(*shown->picture);
+}
+
+void Form1::showPicture(const PictureShown &shown)
+{
+    Picture1->setPicture(shown.picture);
+    if (const auto &trouble = shown.tellOnce)
         tellUser(this, texts::errorTitle(),
                  texts::placeholderUnavailable(trouble->file, trouble->problem), trouble->detail);
 }

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class QLabel;
+class LetterLabel;
 class QTimer;
 class PictureBox;
 
@@ -42,9 +42,10 @@ private:
     bool hasReachedFullScreen() const;
     void Load_Naprej();
     void picture1KeyPress(const QString &text);
+    void showPicture(const PictureShown &shown);
 
     LetterDisplay letterDisplay;
-    QLabel *Crka;
+    LetterLabel *Crka;
     PictureBox *Picture1;
     PictureBox *Izhod;
     QTimer *Timer1;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 class TestLetterDisplay : public QObject
@@ -21,9 +22,25 @@ private slots:
     void charactersOutsideTheCodePageChangeNothing();
     void missingPlaceholderIsToldOnce();
     void pictureAreaInScreenPixels();
+    void changedFileShowsAtNextKey_data();
+    void changedFileShowsAtNextKey();
+    void onlyTheLatestKeysPictureShows_data();
+    void onlyTheLatestKeysPictureShows();
+    void slowPicturesAreDecodedAheadWhenIdle();
 
 private:
+    // what the key shows: its caption at once and, when decoded, its picture
+    struct Seen
+    {
+        QString caption;
+        PictureShown picture;
+    };
+    static std::optional<Seen> press(LetterDisplay &display, const QString &typed);
     void picture(const QString &name, QColor colour) const;
+    // a picture larger than the area, so slow to decode, in a format other than JPEG
+    void largePicture(const QString &name) const;
+    // the files decoded for keys, in the order their decodes ended
+    static QStringList keyDecodes(const QList<QPair<QString, bool>> &decodes);
 
     const QSize area{400, 600};
     QTemporaryDir folder;
@@ -35,6 +52,38 @@ void TestLetterDisplay::picture(const QString &name, QColor colour) const
     QImage image(20, 20, QImage::Format_RGB32);
     image.fill(colour);
     QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/") + name), "JPEG"));
+}
+
+std::optional<TestLetterDisplay::Seen> TestLetterDisplay::press(LetterDisplay &display,
+                                                                const QString &typed)
+{
+    std::optional<PictureShown> ready;
+    const QMetaObject::Connection connection = QObject::connect(
+        &display, &LetterDisplay::pictureReady, [&](const PictureShown &shown) { ready = shown; });
+    const std::optional<KeyShown> shown = display.keyPress(typed);
+    if (shown && !shown->picture)
+        static_cast<void>(QTest::qWaitFor([&] { return ready.has_value(); }, 10000));
+    QObject::disconnect(connection);
+    if (!shown)
+        return std::nullopt;
+    return Seen{shown->caption, shown->picture ? *shown->picture : ready.value_or(PictureShown{})};
+}
+
+void TestLetterDisplay::largePicture(const QString &name) const
+{
+    QImage image(1200, 900, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/") + name), "PNG"));
+}
+
+QStringList TestLetterDisplay::keyDecodes(const QList<QPair<QString, bool>> &decodes)
+{
+    QStringList files;
+    for (const auto &[file, ahead] : decodes) {
+        if (!ahead)
+            files.append(file);
+    }
+    return files;
 }
 
 void TestLetterDisplay::init()
@@ -113,14 +162,14 @@ void TestLetterDisplay::keyPress()
     QFETCH(PictureProblem, ownPicture);
     QFETCH(QColor, colour);
     LetterDisplay display(area);
-    const std::optional<KeyShown> shown = display.keyPress(typed);
+    const std::optional<Seen> shown = press(display, typed);
     QVERIFY(shown);
     QCOMPARE(shown->caption, caption);
-    QCOMPARE(shown->pictureFile, file);
-    QCOMPARE(shown->ownPicture, ownPicture);
-    QVERIFY(!shown->tellOnce);
-    QVERIFY(!shown->picture.isNull());
-    const QColor seen = shown->picture.pixelColor(10, 10);
+    QCOMPARE(shown->picture.pictureFile, file);
+    QCOMPARE(shown->picture.ownPicture, ownPicture);
+    QVERIFY(!shown->picture.tellOnce);
+    QVERIFY(!shown->picture.picture.isNull());
+    const QColor seen = shown->picture.picture.pixelColor(10, 10);
     QVERIFY2(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
                      qAbs(seen.blue() - colour.blue()) <
                  48,
@@ -139,23 +188,213 @@ void TestLetterDisplay::missingPlaceholderIsToldOnce()
 {
     QVERIFY(QFile::remove(QStringLiteral("Slike/empty.jpg")));
     LetterDisplay display(area);
-    std::optional<KeyShown> shown = display.keyPress(QStringLiteral("a"));
-    QVERIFY(shown && !shown->picture.isNull() && !shown->tellOnce);
+    std::optional<Seen> shown = press(display, QStringLiteral("a"));
+    QVERIFY(shown && !shown->picture.picture.isNull() && !shown->picture.tellOnce);
 
-    shown = display.keyPress(QStringLiteral("x"));
+    shown = press(display, QStringLiteral("x"));
     QVERIFY(shown);
     QCOMPARE(shown->caption, QStringLiteral("X"));
-    QVERIFY(shown->picture.isNull());
-    QCOMPARE(shown->pictureFile, QString());
-    QVERIFY(shown->tellOnce);
-    QCOMPARE(shown->tellOnce->file, QStringLiteral("Slike/empty.jpg"));
-    QCOMPARE(shown->tellOnce->problem, PictureProblem::Missing);
-    QVERIFY(!shown->tellOnce->detail.isEmpty());
+    QVERIFY(shown->picture.picture.isNull());
+    QCOMPARE(shown->picture.pictureFile, QString());
+    QVERIFY(shown->picture.tellOnce);
+    QCOMPARE(shown->picture.tellOnce->file, QStringLiteral("Slike/empty.jpg"));
+    QCOMPARE(shown->picture.tellOnce->problem, PictureProblem::Missing);
+    QVERIFY(!shown->picture.tellOnce->detail.isEmpty());
 
-    shown = display.keyPress(QStringLiteral("y"));
-    QVERIFY(shown && shown->picture.isNull() && !shown->tellOnce);
-    shown = display.keyPress(QStringLiteral("a"));
-    QVERIFY(shown && !shown->picture.isNull() && !shown->tellOnce);
+    shown = press(display, QStringLiteral("y"));
+    QVERIFY(shown && shown->picture.picture.isNull() && !shown->picture.tellOnce);
+    shown = press(display, QStringLiteral("a"));
+    QVERIFY(shown && !shown->picture.picture.isNull() && !shown->picture.tellOnce);
+}
+
+enum class Change
+{
+    ReplacedByAnother,
+    Touched,
+    Removed,
+    SwappedForFifo,
+    SwappedForFolder
+};
+Q_DECLARE_METATYPE(Change)
+
+void TestLetterDisplay::changedFileShowsAtNextKey_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QColor>("colour"); // invalid: no picture at all
+    QTest::addColumn<QStringList>("decodes");
+    QTest::addColumn<bool>("told");
+    const QString own = QStringLiteral("Slike/a.jpg");
+    const QString placeholder = QStringLiteral("Slike/empty.jpg");
+    QTest::newRow("replaced by another file")
+        << "a" << Change::ReplacedByAnother << QColor(Qt::red) << QStringList{own} << false;
+    QTest::newRow("touched, within the same second")
+        << "a" << Change::Touched << QColor(Qt::green) << QStringList{own} << false;
+    QTest::newRow("removed: placeholder")
+        << "a" << Change::Removed << QColor(Qt::blue) << QStringList{placeholder} << false;
+    QTest::newRow("swapped for a FIFO: placeholder")
+        << "a" << Change::SwappedForFifo << QColor(Qt::blue) << QStringList{placeholder} << false;
+    QTest::newRow("swapped for a folder: placeholder")
+        << "a" << Change::SwappedForFolder << QColor(Qt::blue) << QStringList{placeholder} << false;
+    QTest::newRow("placeholder replaced")
+        << "x" << Change::ReplacedByAnother << QColor(Qt::red) << QStringList{placeholder} << false;
+    QTest::newRow("placeholder touched")
+        << "x" << Change::Touched << QColor(Qt::blue) << QStringList{placeholder} << false;
+    QTest::newRow("placeholder removed: told")
+        << "x" << Change::Removed << QColor() << QStringList() << true;
+    QTest::newRow("placeholder swapped for a FIFO: told")
+        << "x" << Change::SwappedForFifo << QColor() << QStringList() << true;
+}
+
+void TestLetterDisplay::changedFileShowsAtNextKey()
+{
+    QFETCH(QString, typed);
+    QFETCH(Change, change);
+    QFETCH(QColor, colour);
+    QFETCH(QStringList, decodes);
+    QFETCH(bool, told);
+    const QString file = typed == u"a" ? QStringLiteral("a.jpg") : QStringLiteral("empty.jpg");
+    const QByteArray path = QByteArrayLiteral("Slike/") + file.toUtf8();
+    LetterDisplay display(area);
+    QList<QPair<QString, bool>> decoded;
+    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
+        decoded.append({name, ahead});
+    });
+    QVERIFY(press(display, typed));
+    QCOMPARE(keyDecodes(decoded).size(), 1);
+
+    // unchanged, it is not decoded again and shows at once
+    const std::optional<KeyShown> again = display.keyPress(typed);
+    QVERIFY(again && again->picture && !again->picture->picture.isNull());
+    QCOMPARE(keyDecodes(decoded).size(), 1);
+
+    struct stat before = {};
+    QCOMPARE(::stat(path.constData(), &before), 0);
+    switch (change) {
+    case Change::ReplacedByAnother:
+        picture(QStringLiteral("new.jpg"), Qt::red);
+        QCOMPARE(::rename("Slike/new.jpg", path.constData()), 0);
+        break;
+    case Change::Touched: {
+        // a nanosecond later: file systems of a coarser clock would keep the same second
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        times[1].tv_nsec = (times[1].tv_nsec + 1) % 1'000'000'000;
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+        break;
+    }
+    case Change::Removed:
+        QVERIFY(QFile::remove(QString::fromUtf8(path)));
+        break;
+    case Change::SwappedForFifo:
+        QVERIFY(QFile::remove(QString::fromUtf8(path)));
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        break;
+    case Change::SwappedForFolder:
+        QVERIFY(QFile::remove(QString::fromUtf8(path)));
+        QVERIFY(QDir().mkdir(QString::fromUtf8(path)));
+        break;
+    }
+    decoded.clear();
+    const std::optional<Seen> shown = press(display, typed);
+    QVERIFY(shown);
+    QCOMPARE(keyDecodes(decoded), decodes);
+    QCOMPARE(shown->picture.tellOnce.has_value(), told);
+    if (!colour.isValid()) {
+        QVERIFY(shown->picture.picture.isNull());
+        return;
+    }
+    QVERIFY(!shown->picture.picture.isNull());
+    const QColor seen = shown->picture.picture.pixelColor(10, 10);
+    QVERIFY2(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
+                     qAbs(seen.blue() - colour.blue()) <
+                 48,
+             qPrintable(seen.name()));
+}
+
+void TestLetterDisplay::onlyTheLatestKeysPictureShows_data()
+{
+    QTest::addColumn<QString>("seenBefore");  // typed and shown before the burst
+    QTest::addColumn<QString>("burst");       // typed with no turn of the event loop between
+    QTest::addColumn<QStringList>("decodes"); // in any order: two decode side by side
+    QTest::addColumn<QString>("shown");       // the file of the one picture the burst brings
+
+    const auto file = [](const char *name) {
+        return QStringLiteral("Slike/%1.jpg").arg(name);
+    };
+    QTest::newRow("a slow picture overtaken by a quick one")
+        << ""
+        << "sa" << QStringList{file("s"), file("a")} << file("a");
+    // s and b started at their keys; the keys between b and a came while both decoders ran
+    QTest::newRow("the keys between are never decoded")
+        << ""
+        << "sbčca" << QStringList{file("s"), file("b"), file("a")} << file("a");
+    QTest::newRow("a burst of one key decodes once")
+        << "" << QString(40, u's') << QStringList{file("s")} << file("s");
+    QTest::newRow("overtaken by a key without a picture")
+        << ""
+        << "sx" << QStringList{file("s"), file("empty")} << file("empty");
+    QTest::newRow("ends on a picture seen before: shown at the key")
+        << "a"
+        << "sba" << QStringList{file("s"), file("b")} << "";
+}
+
+void TestLetterDisplay::onlyTheLatestKeysPictureShows()
+{
+    QFETCH(QString, seenBefore);
+    QFETCH(QString, burst);
+    QFETCH(QStringList, decodes);
+    QFETCH(QString, shown);
+    largePicture(QStringLiteral("s.jpg"));
+    picture(QStringLiteral("b.jpg"), Qt::yellow);
+    picture(QStringLiteral("c.jpg"), Qt::cyan);
+    LetterDisplay display(area);
+    for (const QChar typed : seenBefore)
+        QVERIFY(press(display, typed));
+
+    QList<QPair<QString, bool>> decoded;
+    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
+        decoded.append({name, ahead});
+    });
+    QStringList brought;
+    connect(&display, &LetterDisplay::pictureReady,
+            [&](const PictureShown &picture) { brought.append(picture.pictureFile); });
+    std::optional<KeyShown> last;
+    for (const QChar typed : burst)
+        last = display.keyPress(typed);
+    QVERIFY(last);
+    QCOMPARE(last->picture.has_value(), shown.isEmpty());
+
+    QTRY_COMPARE(keyDecodes(decoded).size(), decodes.size());
+    QCoreApplication::processEvents();
+    QStringList ran = keyDecodes(decoded);
+    ran.sort();
+    decodes.sort();
+    QCOMPARE(ran, decodes);
+    QCOMPARE(brought, shown.isEmpty() ? QStringList() : QStringList{shown});
+}
+
+void TestLetterDisplay::slowPicturesAreDecodedAheadWhenIdle()
+{
+    largePicture(QStringLiteral("b.jpg"));
+    LetterDisplay display(area);
+    QList<QPair<QString, bool>> decoded;
+    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
+        decoded.append({name, ahead});
+    });
+    const QPair<QString, bool> bAhead{QStringLiteral("Slike/b.jpg"), true};
+    QTRY_VERIFY(decoded.contains(bAhead));
+    // the quick ones, listed before it, are left to their keys
+    QCOMPARE(decoded, QList{bAhead});
+    const std::optional<KeyShown> b = display.keyPress(QStringLiteral("b"));
+    QVERIFY(b && b->picture && b->picture->pictureFile == u"Slike/b.jpg");
+
+    // a picture added to the folder is decoded ahead once a key has seen the folder change
+    largePicture(QStringLiteral("e.jpg"));
+    QVERIFY(display.keyPress(QStringLiteral("a")));
+    const QPair<QString, bool> eAhead{QStringLiteral("Slike/e.jpg"), true};
+    QTRY_VERIFY(decoded.contains(eAhead));
+    const std::optional<KeyShown> e = display.keyPress(QStringLiteral("e"));
+    QVERIFY(e && e->picture && e->picture->pictureFile == u"Slike/e.jpg");
 }
 
 // where Qt scales the window by 1.25, the area of 400 x 600 is 500 x 750 screen pixels
@@ -165,13 +404,13 @@ void TestLetterDisplay::pictureAreaInScreenPixels()
     large.fill(Qt::green);
     QVERIFY(large.save(QStringLiteral("Slike/g.jpg"), "JPEG"));
     LetterDisplay display(area);
-    std::optional<KeyShown> shown = display.keyPress(QStringLiteral("g"));
-    QVERIFY(shown);
-    QCOMPARE(shown->picture.size(), area);
+    std::optional<Seen> seen = press(display, QStringLiteral("g"));
+    QVERIFY(seen);
+    QCOMPARE(seen->picture.picture.size(), area);
     display.setPictureArea(QSize(500, 750));
-    shown = display.keyPress(QStringLiteral("g"));
-    QVERIFY(shown);
-    QCOMPARE(shown->picture.size(), QSize(500, 750));
+    seen = press(display, QStringLiteral("g"));
+    QVERIFY(seen);
+    QCOMPARE(seen->picture.picture.size(), QSize(500, 750));
 }
 
 QTEST_GUILESS_MAIN(TestLetterDisplay)

@@ -44,6 +44,16 @@ private:
         QTest::sendKeyEvent(QTest::KeyAction::Click, widget, Qt::Key_unknown, text, Qt::NoModifier);
     }
     void picture(const QString &name, QColor colour) const;
+    // whether the picture area shows about this colour
+    static bool shows(const PictureBox *box, QColor colour)
+    {
+        if (box->picture().isNull())
+            return false;
+        const QColor seen = box->picture().pixelColor(10, 10);
+        return qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
+                   qAbs(seen.blue() - colour.blue()) <
+               48;
+    }
     template <typename T> T *element(const char *name) const
     {
         return form->findChild<T *>(QString::fromLatin1(name));
@@ -180,7 +190,7 @@ void TestForm1::everyCharacterOfTheCodePage()
         const QString caption = crka->text();
         QVERIFY2(caption.size() == (*character == u'&' ? 0 : 1), qPrintable(QString::number(code)));
         QVERIFY(caption.isEmpty() || codePage.code(caption[0].unicode()));
-        QVERIFY(!picture1->picture().isNull());
+        QTRY_VERIFY(!picture1->picture().isNull());
     }
 }
 
@@ -192,8 +202,7 @@ void TestForm1::inputMethodText()
     composed.setCommitString(QStringLiteral("č"));
     QApplication::sendEvent(picture1, &composed);
     QCOMPARE(element<QLabel>("Crka")->text(), QStringLiteral("Č"));
-    const QColor seen = picture1->picture().pixelColor(10, 10);
-    QVERIFY2(seen.red() > 200 && seen.green() < 60, qPrintable(seen.name()));
+    QTRY_VERIFY(shows(picture1, Qt::red));
 }
 
 void TestForm1::pictureChoice_data()
@@ -214,11 +223,7 @@ void TestForm1::pictureChoice()
     QFETCH(QColor, colour);
     auto *picture1 = element<PictureBox>("Picture1");
     type(picture1, typed);
-    const QColor seen = picture1->picture().pixelColor(10, 10);
-    QVERIFY2(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
-                     qAbs(seen.blue() - colour.blue()) <
-                 48,
-             qPrintable(seen.name()));
+    QTRY_VERIFY(shows(picture1, colour));
 }
 
 void TestForm1::missingPlaceholderIsToldOnce()
@@ -226,12 +231,12 @@ void TestForm1::missingPlaceholderIsToldOnce()
     QVERIFY(QFile::remove(QStringLiteral("Slike/empty.jpg")));
     auto *picture1 = element<PictureBox>("Picture1");
     type(picture1, QStringLiteral("a"));
-    QVERIFY(!picture1->picture().isNull());
+    QTRY_VERIFY(!picture1->picture().isNull());
 
     BoxWatcher boxes;
     type(picture1, QStringLiteral("x"));
     QCOMPARE(element<QLabel>("Crka")->text(), QStringLiteral("X"));
-    QCOMPARE(boxes.titles, QStringList{QStringLiteral("Napaka")});
+    QTRY_COMPARE(boxes.titles, QStringList{QStringLiteral("Napaka")});
     QCOMPARE(boxes.texts.first(),
              QStringLiteral("Nadomestne slike »Slike/empty.jpg« ni mogoče naložiti: "
                             "datoteka ne obstaja."));
@@ -241,7 +246,7 @@ void TestForm1::missingPlaceholderIsToldOnce()
     type(picture1, QStringLiteral("y"));
     QCOMPARE(element<QLabel>("Crka")->text(), QStringLiteral("Y"));
     type(picture1, QStringLiteral("a"));
-    QVERIFY(!picture1->picture().isNull());
+    QTRY_VERIFY(!picture1->picture().isNull());
     QCOMPARE(boxes.titles.size(), 1);
 }
 
