@@ -7,10 +7,11 @@ build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62
 run_packages=(fonts-liberation2)
 # to draw the sample pictures, and to show the program where there is no display
 sample_packages=(imagemagick xvfb xdotool)
-# for the fuzzing run of the picture loader
-fuzz_packages=(clang libclang-rt-14-dev)
+# for the fuzz target of the picture loader: one clang, and the fuzzer runtime of that same version
+fuzz_clang_version=14
+fuzz_packages=("clang-$fuzz_clang_version" "libclang-rt-$fuzz_clang_version-dev")
 # for the tests on a real X server
-test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl)
+test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl inotify-tools)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
