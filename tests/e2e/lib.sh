@@ -281,7 +281,7 @@ covers_screen() {
 }
 
 # program_alive: whether the program is still running
-program_alive() { kill -0 "$app" 2>/dev/null; }
+program_alive() { kill -0 "$app" 2>/dev/null && return 0; echo "the program has ended" >&2; return 1; }
 
 # wait_for_exit: waits up to ten seconds for the program to end and sets exit_status to its status,
 # or to "running"; it runs in this shell, as only the shell that started the program can reap it

@@ -28,11 +28,11 @@ check_eventually "typing works under the window manager" \
 
 # the window manager's close key, and its close command as a pager sends it
 xdotool key alt+F4
-wmctrl -c Form1
+wmctrl -c Form1 || echo "no window Form1 left to close" >&2
 # the window manager handles requests in order: once it has put the window above the others, it
 # has passed both close requests on to the program, which handles them before the key after them
-wmctrl -r Form1 -b add,above
-wait_until "the window manager to put the window above" window_state_has ABOVE
+wmctrl -r Form1 -b add,above || echo "no window Form1 left to put above" >&2
+wait_until "the window manager to put the window above" window_state_has ABOVE || true
 key x
 check_eventually "a close request of the window manager does not end the program" \
     screen_shows picture_corner=yellow -- program_alive
