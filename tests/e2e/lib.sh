@@ -9,6 +9,9 @@ set -euo pipefail
 
 program=${BIGLETTERS:?set BIGLETTERS to the program under test}
 work=$(mktemp -d)
+# the test's name for its failure screenshots: the script's, with its arguments, as tests that
+# share a script run side by side
+test_name=$(basename "$0" .sh)$(IFS=_ && echo "${*:+_$*}")
 pids=()
 failures=0
 # how long a check waits for the screen to show what it expects, in seconds
@@ -126,7 +129,7 @@ keep_failure_shot() {
 }
 # keep_last_shot: saves the last screenshot for the failure just counted, beside the test's log
 keep_last_shot() {
-    cp "$work/shot.png" "${E2E_SHOTS:-/tmp}/$(basename "$0" .sh)-failure-$failures.png" 2>/dev/null || true
+    cp "$work/shot.png" "${E2E_SHOTS:-/tmp}/$test_name-failure-$failures.png" 2>/dev/null || true
 }
 
 # finish: prints the closing line and sets the exit status
@@ -225,6 +228,22 @@ region_dark() {
     esac
     [ "$holds" -eq 1 ] && return 0
     echo "$1 has $dark dark pixels, not $2 $3" >&2
+    return 1
+}
+
+# keep_shot NAME: keeps the last screenshot under NAME, for region_changed
+keep_shot() { cp "$work/shot.png" "$work/kept-$1.png"; }
+
+# region_changed REGION NAME: the region (see rectangle) of the last screenshot differs from the
+# same region of the one kept under NAME; for a key whose result the checks alone cannot tell
+# from the key before's
+region_changed() {
+    rectangle "$1" || return 2
+    local status=0
+    compare -metric AE -extract "$rect" "$work/kept-$2.png" "$work/shot.png" null: 2>/dev/null ||
+        status=$?
+    [ "$status" -eq 1 ] && return 0
+    echo "$1 shows what it showed in the screenshot kept as $2" >&2
     return 1
 }
 

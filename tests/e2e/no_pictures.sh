@@ -15,11 +15,15 @@ check "standard error has the same line, with the system's reason" \
 
 key Return
 check_eventually "OK closes the box and the program runs on" no_window Napaka -- program_alive
+# the box stood over the label and the picture area: once the window is drawn again there, the
+# label shows the first letter
+wait_until "the window drawn again where the box was" shows_now screen_shows Picture1.centre=background
+keep_shot first_letter
 
 key b c
 # the box would be mapped before the letter is drawn: the program asks the X server in that order
 check_eventually "later keys show their letter and no box again" \
-    region_dark Crka '>' 8000 -- no_window Napaka
+    region_changed Crka first_letter -- region_dark Crka '>' 8000 -- no_window Napaka
 check_eventually "the picture area shows only the background" \
     screen_shows picture_corner=background Picture1.centre=background \
     Picture1.bottom_right-3-4=background
