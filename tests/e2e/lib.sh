@@ -43,7 +43,7 @@ declare -A named_points=(
 # the logical resolution of the screen: the layout scales with it, as twips do
 layout_dpi=96
 
-colours_of() { # colours_of NAME: "R G B"
+colour_of() { # colour_of NAME: "R G B"
     case $1 in
     background) echo "128 128 255" ;; # the window's colour
     red) echo "255 0 0" ;; lime) echo "0 255 0" ;; blue) echo "0 0 255" ;;
@@ -54,7 +54,7 @@ colours_of() { # colours_of NAME: "R G B"
 
 scaled() { echo $(($1 * layout_dpi / 96)); }
 
-# point SPEC: sets point_x and point_y. SPEC is "X,Y" on the screen, or a point of the layout:
+# point SPEC: sets point_x and point_y. SPEC is "X,Y" in the layout's pixels, or a point of it:
 # an element's corner or centre, "Picture1.top_left" (the default), top_right, bottom_left,
 # bottom_right (the last pixels inside), centre, or the middle of an edge, left, right, top,
 # bottom; or a named point; either followed by an offset "+DX+DY" ("Izhod.centre-3+0")
@@ -194,19 +194,20 @@ screen_shows() {
     done
     local seen=() line
     while read -r line; do seen+=("$line"); done < <(convert "$work/shot.png" -format "$format" info:)
-    local i ok=0 r g b er eg eb colour negate
+    local i ok=0 r g b er eg eb colour negate expected
     for i in "${!points[@]}"; do
         colour=${wanted[i]} negate=
         [[ $colour == !* ]] && negate=1 colour=${colour#!}
-        read -r r g b <<<"${seen[i]:-none}"
-        read -r er eg eb <<<"$(colours_of "$colour")" || return 2
-        local dr=$((r - er)) dg=$((g - eg)) db=$((b - eb))
-        local close=0
-        [ $((dr * dr + dg * dg + db * db)) -le $((3 * 24 * 24)) ] || close=1
-        if [ -z "$negate" ] && [ $close -ne 0 ]; then
+        expected=$(colour_of "$colour") || return 2
+        [ -n "${seen[i]:-}" ] || { echo "the screenshot could not be read" >&2; return 2; }
+        read -r r g b <<<"${seen[i]}"
+        read -r er eg eb <<<"$expected"
+        local dr=$((r - er)) dg=$((g - eg)) db=$((b - eb)) near=1
+        [ $((dr * dr + dg * dg + db * db)) -le $((3 * 24 * 24)) ] || near=0
+        if [ -z "$negate" ] && [ $near -eq 0 ]; then
             echo "pixel ${points[i]} is $r $g $b, not $colour" >&2
             ok=1
-        elif [ -n "$negate" ] && [ $close -eq 0 ]; then
+        elif [ -n "$negate" ] && [ $near -eq 1 ]; then
             echo "pixel ${points[i]} is $r $g $b, which is $colour" >&2
             ok=1
         fi
@@ -220,7 +221,7 @@ region_dark() {
     rectangle "$1" || return 2
     local dark
     dark=$(convert "$work/shot.png" -crop "$rect" +repage -colorspace gray \
-        -threshold 30% -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
+        -threshold 30% -negate -format '%[fx:int(mean*w*h+0.5)]' info:) || return 2
     local holds
     case $2 in
     '>') holds=$((dark > $3)) ;; '<') holds=$((dark < $3)) ;; '=') holds=$((dark == $3)) ;;
