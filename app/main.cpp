@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window/ui/form1.h"
 #include "main_window/ui/texts.h"
+#include "platform/ui/screen_saver_suspension.h"
+#include "platform/ui/single_instance.h"
 #include "platform/ui/user_message.h"
+#include "platform/ui/x11_connection.h"
 
 #include <QApplication>
 
@@ -13,6 +16,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
+
+    if (!x11Connection())
+        tellOnStandardError(texts::childProofingUnavailable(QGuiApplication::platformName()));
+    const SingleInstance instance;
+    if (!instance.isFirst()) {
+        tellOnStandardError(texts::alreadyRunning());
+        return 0;
+    }
+    const ScreenSaverSuspension awake(texts::screenSaverHeldOff());
 
     std::unique_ptr<Form1> form;
     try {

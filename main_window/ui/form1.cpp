@@ -5,6 +5,8 @@
 #include "main_window/screen_check.h"
 #include "main_window/ui/picture_box.h"
 #include "main_window/ui/texts.h"
+#include "platform/ui/keyboard_grab.h"
+#include "platform/ui/monitor_covers.h"
 #include "platform/ui/taskbar.h"
 #include "platform/ui/user_message.h"
 
@@ -40,7 +42,8 @@ QFont letterFont()
 Form1::Form1()
     : QWidget(nullptr, Qt::FramelessWindowHint), letterDisplay(layoutPixels(u"Picture1").size()),
       Crka(new QLabel(this)), Picture1(new PictureBox(this)), Izhod(new PictureBox(this)),
-      Timer1(new QTimer(this))
+      Timer1(new QTimer(this)), keyboardGrab(new KeyboardGrab(this)),
+      covers(new MonitorCovers(background, this))
 {
     setWindowTitle(QStringLiteral("Form1"));
     QPalette colours = palette();
@@ -77,6 +80,8 @@ Form1::Form1()
     connect(Picture1, &PictureBox::typed, this, &Form1::picture1KeyPress);
     connect(Izhod, &PictureBox::doubleClicked, this, [this] { emit finished(0); });
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Timer);
+    connect(keyboardGrab, &KeyboardGrab::gaveUp, this,
+            [] { tellOnStandardError(texts::keyboardNotGrabbed()); });
 }
 
 void Form1::open()
@@ -89,6 +94,23 @@ void Form1::open()
     showFullScreen();
     raise();
     activateWindow();
+    covers->show();
+    keyboardGrab->take();
+    watchScreenSize(screen());
+    connect(windowHandle(), &QWindow::screenChanged, this, &Form1::watchScreenSize);
+}
+
+void Form1::watchScreenSize(QScreen *shownOn)
+{
+    disconnect(screenSizeWatch);
+    screenSizeWatch = connect(shownOn, &QScreen::geometryChanged, this, &Form1::screenResized);
+}
+
+void Form1::screenResized()
+{
+    // the hot spot may be off a changed screen: check it as at the start, and end where it fails
+    setGeometry(screen()->geometry());
+    formLoad();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -126,6 +148,7 @@ void Form1::Load_Naprej()
 {
     if (isDesignScreen(WidthPx, HeightPx))
         return;
+    keyboardGrab->release();
     hide();
     tellUser(nullptr, texts::errorTitle(), texts::wrongScreen());
     emit finished(1);
@@ -139,7 +162,10 @@ void Form1::picture1KeyPress(const QString &text)
     // the label comes first, so it shows the new character whatever the files do
     Crka->setText(shown->caption);
     Picture1->setPicture(shown->picture);
-    if (const auto &trouble = shown->tellOnce)
+    if (const auto &trouble = shown->tellOnce) {
+        // the box, transient for this window, takes Enter and the mouse while it shows
+        const GrabPause paused(*keyboardGrab);
         tellUser(this, texts::errorTitle(),
                  texts::placeholderUnavailable(trouble->file, trouble->problem), trouble->detail);
+    }
 }

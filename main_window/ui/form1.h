@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+class KeyboardGrab;
+class MonitorCovers;
 class QLabel;
+class QScreen;
 class QTimer;
 class PictureBox;
 
@@ -22,7 +25,8 @@ public:
     // Throws std::runtime_error when the system lacks the code page keys are read in.
     Form1();
 
-    // Runs the load step, then shows the window borderless over the whole screen, task bar too.
+    // Runs the load step, then shows the window borderless over the whole screen, task bar too,
+    // covers the other monitors and takes the keyboard.
     void open();
 
     std::int16_t widthPx() const { return WidthPx; }
@@ -42,12 +46,17 @@ private:
     bool hasReachedFullScreen() const;
     void Load_Naprej();
     void picture1KeyPress(const QString &text);
+    void watchScreenSize(QScreen *screen);
+    void screenResized();
 
     LetterDisplay letterDisplay;
     QLabel *Crka;
     PictureBox *Picture1;
     PictureBox *Izhod;
     QTimer *Timer1;
+    KeyboardGrab *keyboardGrab;
+    MonitorCovers *covers;
+    QMetaObject::Connection screenSizeWatch;
     QElapsedTimer sinceLoad;
     std::int16_t WidthPx = 0;
     std::int16_t HeightPx = 0;
