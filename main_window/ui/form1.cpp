@@ -9,6 +9,7 @@
 #include "platform/ui/monitor_covers.h"
 #include "platform/ui/taskbar.h"
 #include "platform/ui/user_message.h"
+#include "platform/ui/window_layer.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -91,6 +92,7 @@ void Form1::open()
     setGeometry(screen()->geometry());
     winId(); // makes the native window, whose states must be set before it is first mapped
     keepOffTaskbar(windowHandle());
+    keepAboveTaskbar(windowHandle());
     showFullScreen();
     raise();
     activateWindow();

@@ -26,7 +26,9 @@ std::unique_ptr<QWidget> coverFor(QScreen *screen, const QColor &colour)
     // a window manager makes it full screen on its own monitor; without one this size holds
     cover->setGeometry(screen->geometry());
     keepOffTaskbar(cover->windowHandle());
-    cover->showFullScreen();
+    // not showFullScreen(), which would ask for the focus the cover must not take
+    cover->setWindowState(Qt::WindowFullScreen);
+    cover->show();
     return cover;
 }
 
