@@ -19,20 +19,19 @@ start_x 1024x768
 start_wm
 
 if [ "$chord" = control ]; then
-    # the test below is worth something only if icewm answers some chord with a window
-    reacted=()
+    # the test below is worth something only if icewm answers some chord with a window; one
+    # answer is enough, and waiting out the chords it ignores takes time
+    reacted=none
     for chord in "${chords[@]}"; do
         before=$(visible_windows)
         xdotool key "$chord"
         if wait_until "icewm to answer $chord" eval '[ -n "$(new_windows "$before")" ]' 2>/dev/null; then
-            reacted+=("$chord")
+            reacted=$chord
+            break
         fi
-        # close what opened, so that the next chord meets the desktop again
-        xdotool key Escape
-        wait_until "the desktop again" eval '[ -z "$(new_windows "$before")" ]' 2>/dev/null || true
     done
-    echo "icewm opened a window for: ${reacted[*]:-none}"
-    check "with no program, icewm opens a window for at least one chord" test ${#reacted[@]} -gt 0
+    echo "with no program icewm opened a window for: $reacted"
+    check "with no program, icewm opens a window for at least one chord" test "$reacted" != none
     finish
     exit
 fi
