@@ -2,7 +2,8 @@
 # Debian packages the two commands need, installed only when missing.
 
 # to build the program
-build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev)
+build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
+    libxcb-screensaver0-dev)
 # for the program to look right: the metric twin of Times New Roman
 run_packages=(fonts-liberation2)
 # to draw the sample pictures, and to show the program where there is no display
@@ -10,7 +11,8 @@ sample_packages=(imagemagick xvfb xdotool)
 # for the fuzzing run of the picture loader
 fuzz_packages=(clang libclang-rt-14-dev)
 # for the tests on a real X server
-test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl)
+test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl
+    xserver-xephyr)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
