@@ -12,7 +12,7 @@ sample_packages=(imagemagick xvfb xdotool)
 fuzz_packages=(clang libclang-rt-14-dev)
 # for the tests on a real X server
 test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl
-    xserver-xephyr)
+    xserver-xephyr dbus-daemon)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
