@@ -6,19 +6,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdlib>
-#include <memory>
-
 namespace {
 
 // how long another client's grab is waited out, and how often it is tried meanwhile
 constexpr qint64 retryFor = 5000;
 constexpr int retryEvery = 100;
-
-struct FreeDeleter
-{
-    void operator()(void *memory) const { std::free(memory); }
-};
 
 } // namespace
 
@@ -65,7 +57,7 @@ void KeyboardGrab::attempt()
     const auto cookie =
         xcb_grab_keyboard(connection, true, static_cast<xcb_window_t>(window->winId()),
                           XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    const std::unique_ptr<xcb_grab_keyboard_reply_t, FreeDeleter> reply(
+    const XcbReply<xcb_grab_keyboard_reply_t> reply(
         xcb_grab_keyboard_reply(connection, cookie, nullptr));
     held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     if (held) {

@@ -2,6 +2,7 @@
 #include "monitor_covers.h"
 
 #include "platform/ui/taskbar.h"
+#include "platform/ui/window_layer.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,6 +27,8 @@ std::unique_ptr<QWidget> coverFor(QScreen *screen, const QColor &colour)
     // a window manager makes it full screen on its own monitor; without one this size holds
     cover->setGeometry(screen->geometry());
     keepOffTaskbar(cover->windowHandle());
+    // never focused, it would otherwise sink under a task bar on its monitor
+    keepAboveTaskbar(cover->windowHandle());
     // not showFullScreen(), which would ask for the focus the cover must not take
     cover->setWindowState(Qt::WindowFullScreen);
     cover->show();

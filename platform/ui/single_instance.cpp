@@ -3,18 +3,6 @@
 
 #include "platform/ui/x11_connection.h"
 
-#include <cstdlib>
-#include <memory>
-
-namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *memory) const { std::free(memory); }
-};
-
-} // namespace
-
 SingleInstance::SingleInstance() : connection(x11Connection())
 {
     if (!connection)
@@ -27,9 +15,8 @@ SingleInstance::SingleInstance() : connection(x11Connection())
                       1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     // two runs started at once must not both find the selection free and both take it
     xcb_grab_server(connection);
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, FreeDeleter> holder(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection),
-                                      nullptr));
+    const XcbReply<xcb_get_selection_owner_reply_t> holder(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr));
     first = !holder || holder->owner == XCB_WINDOW_NONE;
     if (first)
         xcb_set_selection_owner(connection, owner, selection, XCB_CURRENT_TIME);

@@ -4,18 +4,8 @@
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <memory>
-
-namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *memory) const { std::free(memory); }
-};
-
-} // namespace
 
 xcb_connection_t *x11Connection()
 {
@@ -35,7 +25,7 @@ xcb_atom_t x11Atom(xcb_connection_t *connection, const char *name)
 {
     const auto cookie =
         xcb_intern_atom(connection, false, static_cast<std::uint16_t>(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }

@@ -3,6 +3,16 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <memory>
+
+// A reply of the X server, which xcb allocates with malloc.
+struct XcbFree
+{
+    void operator()(void *memory) const { std::free(memory); }
+};
+template <typename Reply> using XcbReply = std::unique_ptr<Reply, XcbFree>;
+
 // The program's X connection where it runs on X11; nullptr on Wayland, on the offscreen
 // platform and wherever else there is no X server to ask.
 xcb_connection_t *x11Connection();

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The screen changes size under the running program: to one that fits nothing changes; to one that
 # does not, the program hides, tells as at the start and ends with status 1 after OK.
+#   usage: resized_screen.sh wm|no-wm
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_grab.sh"
+manager=$1
 
 folder="$work/folder"
 mkdir -p "$folder/Slike"
@@ -13,6 +15,7 @@ picture "$folder/Slike/empty.jpg" 400x600 yellow
 
 # Xephyr, unlike Xvfb, takes a new size from xrandr
 start_nested 1024x768
+[ "$manager" = wm ] && start_wm
 start_program "$folder"
 key a
 check "typing works before the change" wait_until "the letter" shows 255 0 0
