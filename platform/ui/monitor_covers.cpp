@@ -3,7 +3,6 @@
 
 #include "platform/ui/taskbar.h"
 #include "platform/ui/window_layer.h"
-#include "platform/ui/x11_connection.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,22 +10,6 @@
 #include <QWindow>
 
 namespace {
-
-// Qt offers WM_TAKE_FOCUS even on a window that takes no focus, and a window manager that
-// believes it gives the focus to a cover mapped while the program runs, and so away from the
-// program: a window without it is, to the window manager, one that takes no input at all.
-void offerNoFocus(QWindow *window)
-{
-    xcb_connection_t *connection = x11Connection();
-    if (!connection)
-        return;
-    const xcb_atom_t protocols[] = {x11Atom(connection, "WM_DELETE_WINDOW"),
-                                    x11Atom(connection, "_NET_WM_PING")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                        static_cast<xcb_window_t>(window->winId()),
-                        x11Atom(connection, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 2, protocols);
-    xcb_flush(connection);
-}
 
 std::unique_ptr<QWidget> coverFor(QScreen *screen, const QColor &colour)
 {
@@ -46,7 +29,6 @@ std::unique_ptr<QWidget> coverFor(QScreen *screen, const QColor &colour)
     keepOffTaskbar(cover->windowHandle());
     // never focused, it would otherwise sink under a task bar on its monitor
     keepAboveTaskbar(cover->windowHandle());
-    offerNoFocus(cover->windowHandle());
     // not showFullScreen(), which would ask for the focus the cover must not take
     cover->setWindowState(Qt::WindowFullScreen);
     cover->show();
