@@ -9,6 +9,7 @@
 folder="$work/folder"
 mkdir -p "$folder/Slike"
 picture "$folder/Slike/a.jpg" 400x600 red
+picture "$folder/Slike/b.jpg" 400x600 lime
 
 start_x 1024x768
 start_wm
@@ -34,6 +35,14 @@ xdotool key super
 key a
 sleep 0.2
 check "the keyboard is grabbed again: the Windows key opens no menu" no_new_windows "$before"
+
+# Tab moves the focus from the picture to the hot spot, where keys show nothing, and back
+xdotool key Tab b
+# a key that must show nothing leaves nothing to wait for
+sleep 0.3
+check "under the grab, Tab takes the focus to the hot spot, where a key shows nothing" shows 255 0 0
+xdotool key Tab b
+check "and Tab brings it back to the picture" wait_until "the letter" shows 0 255 0
 
 click 988 36 2
 wait_for_exit
