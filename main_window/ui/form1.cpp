@@ -111,6 +111,8 @@ void Form1::watchScreenSize(QScreen *shownOn)
 void Form1::screenResized()
 {
     // the hot spot may be off a changed screen: check it as at the start, and end where it fails
+    if (isHidden())
+        return; // the program is on its way out after a failed check
     setGeometry(screen()->geometry());
     formLoad();
 }
