@@ -5,6 +5,7 @@
 #include "main_window/screen_check.h"
 #include "main_window/ui/picture_box.h"
 #include "main_window/ui/texts.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/keyboard_grab.h"
 #include "platform/ui/monitor_covers.h"
 #include "platform/ui/taskbar.h"
@@ -97,6 +98,7 @@ void Form1::open()
     raise();
     activateWindow();
     covers->show();
+    new FocusKeeper(this);
     keyboardGrab->take();
     watchScreenSize(screen());
     connect(windowHandle(), &QWindow::screenChanged, this, &Form1::watchScreenSize);

@@ -2,12 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Two monitors side by side: the program on the primary one as on a single screen, the other one
 # covered in the background colour, and a click there takes nothing from the program.
-#   usage: monitors.sh wm|no-wm [plugged]    plugged: the second monitor comes while it runs
-# (Xvfb cannot grow its screen, so the second monitor is plugged into space icewm already counts
-# as the first one's: plugged runs without a window manager)
+#   usage: monitors.sh wm|no-wm
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_grab.sh"
-manager=$1 when=${2:-}
+manager=$1
 
 folder="$work/folder"
 mkdir -p "$folder/Slike"
@@ -18,13 +16,11 @@ picture "$folder/Slike/empty.jpg" 400x600 yellow
 # Xvfb's Xinerama stacks its screens; RandR monitors place two halves of one screen side by side
 start_x 2048x768
 xrandr --setmonitor left 1024/271x768/203+0+0 screen >/dev/null
-second() { xrandr --setmonitor right 1024/271x768/203+1024+0 none >/dev/null; }
-[ "$when" = plugged ] || second
+xrandr --setmonitor right 1024/271x768/203+1024+0 none >/dev/null
+check "the server has two monitors" eval 'xrandr --listmonitors | grep -q "^Monitors: 2"'
 [ "$manager" = wm ] && start_wm
 
 start_program "$folder"
-[ "$when" = plugged ] && second
-check "the server has two monitors" eval 'xrandr --listmonitors | grep -q "^Monitors: 2"'
 wait_until "both monitors to be covered" eval 'shoot && background 1024 0 && background 2047 767' || true
 shoot
 check "the second monitor is covered in the background colour" \
