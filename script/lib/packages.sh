@@ -3,7 +3,7 @@
 
 # to build the program
 build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
-    libexif-dev libxcb-xtest0-dev)
+    libexif-dev libxcb-xtest0-dev libxcb-screensaver0-dev)
 # to draw the sample pictures at build time: the emoji, the words' font and the emoji's strikes
 build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
 # to draw the icon's PNG sizes from its SVG
@@ -23,6 +23,7 @@ test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils 
 bench_packages=(xvfb)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
+test_packages+=(dbus-daemon)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
