@@ -2,7 +2,10 @@
 #include "main_window/ui/form1.h"
 #include "main_window/ui/texts.h"
 #include "platform/picture_memory.h"
+#include "platform/ui/screen_saver_suspension.h"
+#include "platform/ui/single_instance.h"
 #include "platform/ui/user_message.h"
+#include "platform/ui/x11_connection.h"
 
 #include <QApplication>
 
@@ -15,6 +18,15 @@ int main(int argc, char *argv[])
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
     limitPictureReaderMemory();
+
+    if (!x11Connection())
+        tellOnStandardError(texts::childProofingUnavailable(QGuiApplication::platformName()));
+    const SingleInstance instance;
+    if (!instance.isFirst()) {
+        tellOnStandardError(texts::alreadyRunning());
+        return 0;
+    }
+    const ScreenSaverSuspension awake(texts::screenSaverHeldOff());
 
     std::unique_ptr<Form1> form;
     try {

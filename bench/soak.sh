@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 . script/lib/packages.sh
 need_packages xvfb xdotool imagemagick xrestop bc
 keys=${1:-100000}
-export BIGLETTERS=$PWD/build/bigletters
+export BIGLETTERS=$PWD/build/bigletters LAYOUT_QUERY=$PWD/build/tests/layout_query
 . tests/e2e/lib.sh
 
 folder="$work/folder"

@@ -6,8 +6,12 @@
 #include "main_window/ui/letter_label.h"
 #include "main_window/ui/picture_box.h"
 #include "main_window/ui/texts.h"
+#include "platform/ui/focus_keeper.h"
+#include "platform/ui/keyboard_grab.h"
+#include "platform/ui/monitor_covers.h"
 #include "platform/ui/taskbar.h"
 #include "platform/ui/user_message.h"
+#include "platform/ui/window_layer.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -40,7 +44,8 @@ QFont letterFont()
 Form1::Form1()
     : QWidget(nullptr, Qt::FramelessWindowHint), letterDisplay(layoutPixels(u"Picture1").size()),
       Crka(new LetterLabel(this)), Picture1(new PictureBox(this)), Izhod(new PictureBox(this)),
-      Timer1(new QTimer(this))
+      Timer1(new QTimer(this)), keyboardGrab(new KeyboardGrab(this)),
+      covers(new MonitorCovers(background, this))
 {
     setWindowTitle(QStringLiteral("Form1"));
     QPalette colours = palette();
@@ -78,6 +83,8 @@ Form1::Form1()
     connect(Izhod, &PictureBox::doubleClicked, this, [this] { emit finished(0); });
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Timer);
     connect(&letterDisplay, &LetterDisplay::pictureReady, this, &Form1::showPicture);
+    connect(keyboardGrab, &KeyboardGrab::gaveUp, this,
+            [] { tellOnStandardError(texts::keyboardNotGrabbed()); });
 }
 
 void Form1::open()
@@ -87,9 +94,30 @@ void Form1::open()
     setGeometry(screen()->geometry());
     winId(); // makes the native window, whose states must be set before it is first mapped
     keepOffTaskbar(windowHandle());
+    keepAboveTaskbar(windowHandle());
     showFullScreen();
     raise();
     activateWindow();
+    covers->show();
+    new FocusKeeper(this);
+    keyboardGrab->take();
+    watchScreenSize(screen());
+    connect(windowHandle(), &QWindow::screenChanged, this, &Form1::watchScreenSize);
+}
+
+void Form1::watchScreenSize(QScreen *shownOn)
+{
+    disconnect(screenSizeWatch);
+    screenSizeWatch = connect(shownOn, &QScreen::geometryChanged, this, &Form1::screenResized);
+}
+
+void Form1::screenResized()
+{
+    // the hot spot may be off a changed screen: check it as at the start, and end where it fails
+    if (isHidden())
+        return; // the program is on its way out after a failed check
+    setGeometry(screen()->geometry());
+    formLoad();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -128,6 +156,7 @@ void Form1::Load_Naprej()
 {
     if (isDesignScreen(WidthPx, HeightPx))
         return;
+    keyboardGrab->release();
     hide();
     tellUser(nullptr, texts::errorTitle(), texts::wrongScreen());
     emit finished(1);
@@ -148,7 +177,10 @@ void Form1::picture1KeyPress(const QString &text)
 void Form1::showPicture(const PictureShown &shown)
 {
     Picture1->setPicture(shown.picture);
-    if (const auto &trouble = shown.tellOnce)
+    if (const auto &trouble = shown.tellOnce) {
+        // the box, transient for this window, takes Enter and the mouse while it shows
+        const GrabPause paused(*keyboardGrab);
         tellUser(this, texts::errorTitle(),
                  texts::placeholderUnavailable(trouble->file, trouble->problem), trouble->detail);
+    }
 }

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 class LetterLabel;
+class KeyboardGrab;
+class MonitorCovers;
+class QScreen;
 class QTimer;
 class PictureBox;
 
@@ -22,7 +25,8 @@ public:
     // Throws std::runtime_error when the system lacks the code page keys are read in.
     Form1();
 
-    // Runs the load step, then shows the window borderless over the whole screen, task bar too.
+    // Runs the load step, then shows the window borderless over the whole screen, task bar too,
+    // covers the other monitors and takes the keyboard.
     void open();
 
     std::int16_t widthPx() const { return WidthPx; }
@@ -43,12 +47,17 @@ private:
     void Load_Naprej();
     void picture1KeyPress(const QString &text);
     void showPicture(const PictureShown &shown);
+    void watchScreenSize(QScreen *screen);
+    void screenResized();
 
     LetterDisplay letterDisplay;
     LetterLabel *Crka;
     PictureBox *Picture1;
     PictureBox *Izhod;
     QTimer *Timer1;
+    KeyboardGrab *keyboardGrab;
+    MonitorCovers *covers;
+    QMetaObject::Connection screenSizeWatch;
     QElapsedTimer sinceLoad;
     std::int16_t WidthPx = 0;
     std::int16_t HeightPx = 0;

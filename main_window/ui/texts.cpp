@@ -26,6 +26,29 @@ QString codePageMissing()
         "Sistem ne pozna kodne strani windows-1250, v kateri program bere tipke.");
 }
 
+QString alreadyRunning()
+{
+    return QStringLiteral("Program že teče na tem zaslonu, zato se ta zagon konča.");
+}
+
+QString keyboardNotGrabbed()
+{
+    return QStringLiteral("Tipkovnico drži drug program, zato jo program pušča v miru: "
+                          "bližnjice namizja ostanejo dosegljive.");
+}
+
+QString childProofingUnavailable(const QString &platform)
+{
+    return QStringLiteral("Na platformi »%1« program ne more zadržati tipkovnice ne ustaviti "
+                          "ohranjevalnika zaslona; teče brez tega.")
+        .arg(platform);
+}
+
+QString screenSaverHeldOff()
+{
+    return QStringLiteral("Otrok gleda črke in slike.");
+}
+
 QString reason(PictureProblem problem)
 {
     switch (problem) {

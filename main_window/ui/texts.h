@@ -16,6 +16,14 @@ QString wrongScreen();
 QString placeholderUnavailable(const QString &file, PictureProblem problem);
 // The system lacks the code page the keys are read in.
 QString codePageMissing();
+// Another run of the program already holds this display, so this one ends.
+QString alreadyRunning();
+// Another program held the keyboard for the whole time the program tried to take it.
+QString keyboardNotGrabbed();
+// The platform, not X11, lets the program grab neither the keyboard nor the screen saver.
+QString childProofingUnavailable(const QString &platform);
+// What the desktop may show as the reason its screen saver is held off.
+QString screenSaverHeldOff();
 
 // Why a picture file gave no picture, as a clause: "datoteka ne obstaja".
 QString reason(PictureProblem problem);

@@ -11,7 +11,7 @@ void tellUser(QWidget *parent, const QString &title, const QString &text, const 
     QString line = QString(text).replace(u'\r', u' ');
     if (!detail.isEmpty())
         line += QStringLiteral(" (%1)").arg(detail);
-    std::fprintf(stderr, "bigletters: %s\n", qPrintable(line));
+    tellOnStandardError(line);
 
     // a lone carriage return ends a line in the message, but Qt breaks lines only at a line feed
     QString shown = text;
@@ -19,4 +19,9 @@ void tellUser(QWidget *parent, const QString &title, const QString &text, const 
     QMessageBox box(QMessageBox::NoIcon, title, shown, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void tellOnStandardError(const QString &line)
+{
+    std::fprintf(stderr, "bigletters: %s\n", qPrintable(line));
 }

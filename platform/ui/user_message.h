@@ -10,3 +10,6 @@ class QWidget;
 // Returns once the box is dismissed.
 void tellUser(QWidget *parent, const QString &title, const QString &text,
               const QString &detail = QString());
+
+// One line on standard error, as "bigletters: LINE", for what needs no box.
+void tellOnStandardError(const QString &line);

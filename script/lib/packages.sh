@@ -3,7 +3,7 @@
 
 # to build the program
 build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
-    libexif-dev libxcb-xtest0-dev)
+    libexif-dev libxcb-xtest0-dev libxcb-screensaver0-dev)
 # to draw the sample pictures at build time: the emoji, the words' font and the emoji's strikes
 build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
 # HEIC photos for bigletters-slike make
@@ -16,14 +16,16 @@ run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr)
 # to show the program and take its screenshot where there is no display
 sample_packages=(imagemagick xvfb xdotool)
-# for the fuzzing run of the picture loader
-fuzz_packages=(clang libclang-rt-14-dev)
+# for the fuzz target of the picture loader: one clang, and the fuzzer runtime of that same version
+fuzz_clang_version=14
+fuzz_packages=("clang-$fuzz_clang_version" "libclang-rt-$fuzz_clang_version-dev")
+# for the tests on a real X server
+test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl inotify-tools)
 # for the key-latency benchmark: its private X server
 bench_packages=(xvfb)
-# for the tests on a real X server
-test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
+test_packages+=(dbus-daemon)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {

@@ -17,65 +17,69 @@ start_x 1024x768
 # č on a key of its own, before the program reads the keyboard map
 xmodmap -e "keycode 93 = ccaron Ccaron"
 start_program "$folder"
+watch_reads "$folder/Slike"
 
+read -r _ _ width height <<<"${regions[Form1]}"
 check "the window covers the screen" \
-    test "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')" = "X=0 Y=0 WIDTH=1024 HEIGHT=768 "
+    test "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')" = "X=0 Y=0 WIDTH=$width HEIGHT=$height "
 shoot
 check "the screen is the window's colour, corners and hot spot included" \
-    eval 'background 0 0 && background 1023 767 && background 1023 0 && background 988 36 && background 700 300'
-check "the label is empty at start" test "$(dark_pixels 128 160 361 433)" -eq 0
+    screen_shows Form1.top_left=background Form1.bottom_right=background \
+    Form1.top_right=background hot_spot=background Picture1.centre=background
+check "the label is empty at start" region_dark Crka = 0
 
 key a
-shoot
-check "a shows a large capital in the label" test "$(dark_pixels 128 160 361 433)" -gt 8000
-check "nothing is drawn outside the label" test "$(dark_pixels 0 0 128 768)" -eq 0
-check "a's picture is drawn from the area's top left corner" eval 'near 505 81 255 0 0 && near 890 670 255 0 0'
-check "the picture is clipped at the area's right and bottom edges" \
-    eval 'background 905 300 && background 700 681'
+check_eventually "a shows a large capital in the label" region_dark Crka '>' 8000
+check_eventually "nothing is drawn outside the label" region_dark Crka.left_of = 0
+check_eventually "a's picture is drawn from the area's top left corner" \
+    screen_shows picture_corner=red Picture1.bottom_right-13-9=red
+check_eventually "the picture is clipped at the area's right and bottom edges" \
+    screen_shows Picture1.right+2+0=background Picture1.bottom+0+2=background
 
 key b
-shoot
-check "b's smaller picture replaces a's, the rest is background" \
-    eval 'near 505 81 0 255 0 && near 600 175 0 255 0 && background 610 190 && background 890 670'
+check_eventually "b's smaller picture replaces a's, the rest is background" \
+    screen_shows picture_corner=lime picture_corner+95+94=lime \
+    picture_corner+105+109=background Picture1.bottom_right-13-9=background
 
 key x
-shoot
-check "a character without a picture shows the placeholder" \
-    eval 'near 505 81 255 255 0 && background 570 145'
+check_eventually "a character without a picture shows the placeholder" \
+    screen_shows picture_corner=yellow picture_corner+65+64=background
 
 key ccaron
-shoot
-check "č shows its picture and a capital" \
-    eval 'near 505 81 255 0 255 && test "$(dark_pixels 128 160 361 433)" -gt 8000'
+check_eventually "č shows its picture and a capital" \
+    screen_shows picture_corner=magenta -- region_dark Crka '>' 8000
 
 key ampersand
-shoot
-check "& leaves the label blank and shows the placeholder" \
-    eval 'test "$(dark_pixels 128 160 361 433)" -eq 0 && near 505 81 255 255 0'
+check_eventually "& leaves the label blank and shows the placeholder" \
+    region_dark Crka = 0 -- screen_shows picture_corner=yellow
 
+# a key that must do nothing, then one that shows: once the second one's picture is read, the
+# first key has been handled, and it read nothing
+mark_reads
+key Tab a
 key Tab b
-shoot
-check "after Tab the hot spot has the focus and keys do nothing" \
-    eval 'near 505 81 255 255 0 && test "$(dark_pixels 128 160 361 433)" -eq 0'
-key Tab b
-shoot
-check "a second Tab gives the picture area the focus again" near 505 81 0 255 0
+check_eventually "after Tab the hot spot has the focus and keys do nothing" \
+    first_read_since_mark b.jpg
+check_eventually "a second Tab gives the picture area the focus again" \
+    screen_shows picture_corner=lime
 
-click 988 36
+mark_reads
+click hot_spot
+key ccaron
+click Picture1.centre
 key a
-shoot
-check "a single click on the hot spot keeps the program and takes the focus" \
-    eval 'program_alive && near 505 81 0 255 0'
-click 700 300
-key a
-shoot
-check "a click on the picture area gives it the focus back" near 505 81 255 0 0
+check_eventually "a single click on the hot spot keeps the program and takes the focus" \
+    first_read_since_mark a.jpg -- program_alive
+check_eventually "a click on the picture area gives it the focus back" screen_shows picture_corner=red
 
-click 700 300 2
-click 300 300 2
-check "a double-click elsewhere does nothing" program_alive
+click Picture1.centre 2
+click Crka.centre 2
+# handled after the double-clicks, so it shows only if the program is still there
+key b
+check_eventually "a double-click elsewhere does nothing" \
+    screen_shows picture_corner=lime -- program_alive
 
-click 988 36 2
+click hot_spot 2
 wait_for_exit
 check "a double-click on the hot spot ends the program with status 0" test "$exit_status" = 0
 finish

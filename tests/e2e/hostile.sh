@@ -31,17 +31,16 @@ cd "$work"
 
 start_x 1024x768
 start_program "$folder"
+watch_reads "$slike"
 
-# key, then what the picture area's corner shows
+# key, then what the picture area's corner shows; the screen is looked at once the key has been
+# handled as far as reading a file, as one key often shows what the one before did
 while read -r key colour what; do
+    mark_reads
     key "$key"
-    shoot
-    case $colour in
-    yellow) expected="255 255 0" ;; lime) expected="0 255 0" ;;
-    blue) expected="0 0 255" ;; red) expected="255 0 0" ;;
-    esac
-    check "$what: alive, the letter shown, and the $colour picture" \
-        eval 'program_alive && test "$(dark_pixels 128 160 361 433)" -gt 500 && near 505 81 '"$expected"
+    check_eventually "$what: alive, the letter shown, and the $colour picture" \
+        read_since_mark -- program_alive -- region_dark Crka '>' 500 -- \
+        screen_shows picture_corner="$colour"
 done <<'TABLE'
 a yellow a FIFO
 b yellow a folder
@@ -60,17 +59,16 @@ slash yellow a slash
 period yellow a dot
 TABLE
 
-# a held key repeats for a second
+# a held key, released once it has repeated twenty times: every repeat reads the placeholder
+mark_reads
 xdotool keydown n
-sleep 1
+wait_until "the key to repeat" reads_since_mark_at_least 20
 xdotool keyup n
-sleep 0.3
-shoot
-check "a held key: alive and showing N" \
-    eval 'program_alive && test "$(dark_pixels 128 160 361 433)" -gt 3000 && near 505 81 255 255 0'
-check "no box was shown" eval '! xdotool search --onlyvisible --name "^Napaka$"'
+check_eventually "a held key: alive and showing N" \
+    program_alive -- region_dark Crka '>' 3000 -- screen_shows picture_corner=yellow
+check "no box was shown" no_window Napaka
 
-click 988 36 2
+click hot_spot 2
 wait_for_exit
 check "the hot spot ends the program" test "$exit_status" = 0
 finish

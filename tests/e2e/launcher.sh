@@ -262,8 +262,13 @@ display_gone)
     start_xephyr 1600x1200
     start_launcher
     checks_while_switched
-    kill "$xephyr"
+    # hold the display's number with a lock of this live shell, so that no X server that another
+    # test starts meanwhile takes it and answers in the gone one's place
+    lock=/tmp/.X${DISPLAY#:}-lock
+    printf '%10d\n' $$ >"$lock"
+    kill -KILL "$xephyr"
     wait_for_exit
+    rm -f "$lock"
     check "the launcher ends with a status other than 0" \
         eval 'test "$exit_status" != 0 && test "$exit_status" != running'
     check "standard error says the display went away" grep -q 'went away' "$work/stderr"

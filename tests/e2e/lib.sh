@@ -1,12 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by the end-to-end tests: a private X server, the real program, keys, clicks, pixels.
-# Every process started here is stopped by its own process id when the test ends.
+# Shared by the end-to-end tests: a private X server, the real program, keys, clicks, and what the
+# screen must show. Keys and clicks return at once; a check that waits for the screen to change
+# polls it until it shows what is expected or a deadline passes (check_eventually). Places on the
+# screen are named after the program's own layout table (LAYOUT_QUERY). Every process started here
+# is stopped by its own process id when the test ends.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../script/lib/x_server.sh"
 
 program=${BIGLETTERS:?set BIGLETTERS to the program under test}
 work=$(mktemp -d)
+# the test's name for its failure screenshots: the script's, with its arguments, as tests that
+# share a script run side by side
+test_name=$(basename "$0" .sh)$(IFS=_ && echo "${*:+_$*}")
 pids=()
 failures=0
+# how long a check waits for the screen to show what it expects, in seconds
+eventually_seconds=5
 
 cleanup() {
     local pid
@@ -16,6 +25,93 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# --- the layout, read from the program's table ---------------------------------------------------
+
+# regions[NAME]="LEFT TOP WIDTH HEIGHT" in pixels at 96 dpi: Form1, Crka, Picture1, Izhod
+declare -A regions=()
+while read -r name left top width height; do
+    regions[$name]="$left $top $width $height"
+done < <("${LAYOUT_QUERY:?set LAYOUT_QUERY to the tool that prints the layout table}")
+for name in Form1 Crka Picture1 Izhod; do
+    [ -n "${regions[$name]:-}" ] || { echo "the layout has no element $name" >&2; exit 2; }
+done
+# points that many checks look at
+declare -A named_points=(
+    [picture_corner]=Picture1+1+1 # just inside the picture area's top left corner
+    [hot_spot]=Izhod.centre
+)
+# the logical resolution of the screen: the layout scales with it, as twips do
+layout_dpi=96
+
+colour_of() { # colour_of NAME: "R G B"
+    case $1 in
+    background) echo "128 128 255" ;; # the window's colour
+    red) echo "255 0 0" ;; lime) echo "0 255 0" ;; blue) echo "0 0 255" ;;
+    yellow) echo "255 255 0" ;; magenta) echo "255 0 255" ;;
+    *) echo "no colour named $1" >&2; return 2 ;;
+    esac
+}
+
+scaled() { echo $(($1 * layout_dpi / 96)); }
+
+# point SPEC: sets point_x and point_y. SPEC is "X,Y" in the layout's pixels, or a point of it:
+# an element's corner or centre, "Picture1.top_left" (the default), top_right, bottom_left,
+# bottom_right (the last pixels inside), centre, or the middle of an edge, left, right, top,
+# bottom; or a named point; either followed by an offset "+DX+DY" ("Izhod.centre-3+0")
+point() {
+    local spec=$1
+    if [[ $spec =~ ^([0-9]+),([0-9]+)$ ]]; then
+        point_x=$(scaled "${BASH_REMATCH[1]}") point_y=$(scaled "${BASH_REMATCH[2]}")
+        return
+    fi
+    [[ $spec =~ ^([A-Za-z0-9_]+)(\.([a-z_]+))?(([+-][0-9]+)([+-][0-9]+))?$ ]] ||
+        { echo "not a point: $spec" >&2; return 2; }
+    local name=${BASH_REMATCH[1]} anchor=${BASH_REMATCH[3]:-top_left}
+    local dx=${BASH_REMATCH[5]:-0} dy=${BASH_REMATCH[6]:-0} x y
+    if [ -n "${named_points[$name]:-}" ]; then
+        point "${named_points[$name]}"
+        point_x=$((point_x + $(scaled $((dx)))))
+        point_y=$((point_y + $(scaled $((dy)))))
+        return
+    fi
+    [ -n "${regions[$name]:-}" ] || { echo "no element or point named $name" >&2; return 2; }
+    local left top width height
+    read -r left top width height <<<"${regions[$name]}"
+    local right=$((left + width - 1)) bottom=$((top + height - 1))
+    local middle_x=$((left + width / 2)) middle_y=$((top + height / 2))
+    case $anchor in
+    top_left) x=$left y=$top ;; top_right) x=$right y=$top ;;
+    bottom_left) x=$left y=$bottom ;; bottom_right) x=$right y=$bottom ;;
+    centre) x=$middle_x y=$middle_y ;;
+    left) x=$left y=$middle_y ;; right) x=$right y=$middle_y ;;
+    top) x=$middle_x y=$top ;; bottom) x=$middle_x y=$bottom ;;
+    *) echo "no point $anchor of an element" >&2; return 2 ;;
+    esac
+    point_x=$(scaled $((x + dx))) point_y=$(scaled $((y + dy)))
+}
+
+# rectangle SPEC: sets rect ("WxH+X+Y" for ImageMagick) for an element, "Crka", or the strip of
+# the screen beside one, "Crka.left_of", right_of, above, below
+rectangle() {
+    local name=${1%%.*} side=
+    [[ $1 == *.* ]] && side=${1#*.}
+    [ -n "${regions[$name]:-}" ] || { echo "no element named $name" >&2; return 2; }
+    local left top width height screen_width screen_height
+    read -r left top width height <<<"${regions[$name]}"
+    read -r _ _ screen_width screen_height <<<"${regions[Form1]}"
+    case $side in
+    "") ;;
+    left_of) width=$left left=0 top=0 height=$screen_height ;;
+    right_of) left=$((left + width)) width=$((screen_width - left)) top=0 height=$screen_height ;;
+    above) height=$top top=0 left=0 width=$screen_width ;;
+    below) top=$((top + height)) height=$((screen_height - top)) left=0 width=$screen_width ;;
+    *) echo "no strip $side of an element" >&2; return 2 ;;
+    esac
+    rect="$(scaled "$width")x$(scaled "$height")+$(scaled "$left")+$(scaled "$top")"
+}
+
+# --- checks ----------------------------------------------------------------------------------------
+
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
@@ -23,12 +119,18 @@ fail() {
         echo "  the program's standard error ends:" >&2
         tail -n 40 "$work/stderr" | sed 's/^/  | /' >&2
     fi
-    if [ -n "${DISPLAY:-}" ]; then
-        import -window root "$work/failure-$failures.png" 2>/dev/null &&
-            cp "$work/failure-$failures.png" "${E2E_SHOTS:-/tmp}/$(basename "$0" .sh)-failure-$failures.png" 2>/dev/null || true
-    fi
+    keep_failure_shot
 }
 pass() { echo "ok: $*"; }
+
+# keep_failure_shot: saves the screen as it is for the failure just counted
+keep_failure_shot() {
+    [ -n "${DISPLAY:-}" ] && import -window root "$work/shot.png" 2>/dev/null && keep_last_shot
+}
+# keep_last_shot: saves the last screenshot for the failure just counted, beside the test's log
+keep_last_shot() {
+    cp "$work/shot.png" "${E2E_SHOTS:-/tmp}/$test_name-failure-$failures.png" 2>/dev/null || true
+}
 
 # finish: prints the closing line and sets the exit status
 finish() {
@@ -36,23 +138,129 @@ finish() {
     [ "$failures" -eq 0 ]
 }
 checks=0
-check() { # check DESCRIPTION COMMAND...
+check() { # check DESCRIPTION COMMAND...: COMMAND must succeed now
     local what=$1
     shift
     checks=$((checks + 1))
     if "$@" >/dev/null; then pass "$what"; else fail "$what"; fi
 }
 
+# all_of EXPECTATION [-- EXPECTATION]...: each a command, run in order; all must succeed. Every
+# one runs, so that a failure tells everything that was wrong.
+all_of() {
+    local expectation=() ok=0
+    while [ $# -gt 0 ]; do
+        expectation=()
+        while [ $# -gt 0 ] && [ "$1" != -- ]; do expectation+=("$1") && shift; done
+        [ $# -gt 0 ] && shift
+        "${expectation[@]}" >/dev/null || ok=1
+    done
+    return $ok
+}
+
+# shows_now EXPECTATION...: one fresh screenshot, then the expectations on it
+shows_now() {
+    shoot
+    all_of "$@" 2>"$work/reasons"
+}
+
+# check_eventually DESCRIPTION EXPECTATION [-- EXPECTATION]...: takes screenshots until all the
+# expectations hold on one, or eventually_seconds pass; a failure tells what the last screenshot
+# showed, and keeps it
+check_eventually() {
+    local what=$1
+    shift
+    checks=$((checks + 1))
+    if poll_until "$eventually_seconds" shows_now "$@"; then
+        pass "$what"
+        return
+    fi
+    echo "FAIL: $what" >&2
+    sed 's/^/  /' "$work/reasons" >&2
+    failures=$((failures + 1))
+    keep_last_shot
+}
+
+# screen_shows POINT=COLOUR...: on the last screenshot, each point is within JPEG's error of the
+# named colour, or with "!COLOUR" far from it; one ImageMagick call reads every point
+screen_shows() {
+    local format="" points=() wanted=() spec
+    for spec in "$@"; do
+        point "${spec%%=*}" || return 2
+        points+=("${spec%%=*}@$point_x,$point_y")
+        wanted+=("${spec#*=}")
+        local at="$point_x,$point_y"
+        format+="%[fx:int(255*p{$at}.r)] %[fx:int(255*p{$at}.g)] %[fx:int(255*p{$at}.b)]\n"
+    done
+    local seen=() line
+    while read -r line; do seen+=("$line"); done < <(convert "$work/shot.png" -format "$format" info:)
+    local i ok=0 r g b er eg eb colour negate expected
+    for i in "${!points[@]}"; do
+        colour=${wanted[i]} negate=
+        [[ $colour == !* ]] && negate=1 colour=${colour#!}
+        expected=$(colour_of "$colour") || return 2
+        [ -n "${seen[i]:-}" ] || { echo "the screenshot could not be read" >&2; return 2; }
+        read -r r g b <<<"${seen[i]}"
+        read -r er eg eb <<<"$expected"
+        local dr=$((r - er)) dg=$((g - eg)) db=$((b - eb)) near=1
+        [ $((dr * dr + dg * dg + db * db)) -le $((3 * 24 * 24)) ] || near=0
+        if [ -z "$negate" ] && [ $near -eq 0 ]; then
+            echo "pixel ${points[i]} is $r $g $b, not $colour" >&2
+            ok=1
+        elif [ -n "$negate" ] && [ $near -eq 1 ]; then
+            echo "pixel ${points[i]} is $r $g $b, which is $colour" >&2
+            ok=1
+        fi
+    done
+    return $ok
+}
+
+# region_dark REGION '>'|'<'|'=' COUNT: on the last screenshot, how many pixels of the region
+# (see rectangle) are far darker than the background, against COUNT
+region_dark() {
+    rectangle "$1" || return 2
+    local dark
+    dark=$(convert "$work/shot.png" -crop "$rect" +repage -colorspace gray \
+        -threshold 30% -negate -format '%[fx:int(mean*w*h+0.5)]' info:) || return 2
+    local holds
+    case $2 in
+    '>') holds=$((dark > $3)) ;; '<') holds=$((dark < $3)) ;; '=') holds=$((dark == $3)) ;;
+    *) echo "region_dark compares with >, < or =, not $2" >&2; return 2 ;;
+    esac
+    [ "$holds" -eq 1 ] && return 0
+    echo "$1 has $dark dark pixels, not $2 $3" >&2
+    return 1
+}
+
+# keep_shot NAME: keeps the last screenshot under NAME, for region_changed
+keep_shot() { cp "$work/shot.png" "$work/kept-$1.png"; }
+
+# region_changed REGION NAME: the region (see rectangle) of the last screenshot differs from the
+# same region of the one kept under NAME; for a key whose result the checks alone cannot tell
+# from the key before's
+region_changed() {
+    rectangle "$1" || return 2
+    local status=0
+    compare -metric AE -extract "$rect" "$work/kept-$2.png" "$work/shot.png" null: 2>/dev/null ||
+        status=$?
+    [ "$status" -eq 1 ] && return 0
+    echo "$1 shows what it showed in the screenshot kept as $2" >&2
+    return 1
+}
+
+# no_window NAME: no window titled NAME is mapped
+no_window() {
+    window_shown "$1" || return 0
+    echo "a window titled $1 is shown" >&2
+    return 1
+}
+
+# --- the X server and the program ------------------------------------------------------------------
+
 # start_x WIDTHxHEIGHT: a private Xvfb on a free display number
 start_x() {
-    local fifo
-    fifo=$(mktemp -u "$work/displayfd.XXXX")
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -noreset -nolisten tcp 3>"$fifo" 2>"$work/xvfb.log" &
-    pids+=($!)
-    local number
-    read -r -t 10 number <"$fifo" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
-    export DISPLAY=":$number"
+    start_xvfb "${1}x24" "$work/xvfb.log" || exit 2
+    pids+=("$xvfb_pid")
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -65,62 +273,94 @@ start_wm() {
     wait_until "the window manager's task bar" xdotool search --onlyvisible --name '^TaskBar$'
 }
 
-# wait_until DESCRIPTION COMMAND...: polls briefly, up to five seconds
+# wait_until DESCRIPTION COMMAND...: polls until COMMAND succeeds, up to five seconds
 wait_until() {
     local what=$1
     shift
-    local tries
-    for tries in $(seq 100); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.05
-    done
+    poll_until 5 quietly "$@" && return 0
     echo "gave up waiting for $what" >&2
     return 1
 }
+quietly() { "$@" >/dev/null 2>&1; }
 
-# start_program FOLDER [nowait]: the program with FOLDER as its current directory; waits for its
-# window unless told not to
+# start_program FOLDER [nowait]: the program with FOLDER as its current directory; unless told
+# not to, waits for its window to cover the screen and show its colour (sets window)
 start_program() {
     (cd "$1" && exec "$program") >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=("$app")
     [ "${2:-}" = nowait ] && return
-    wait_until "the window Form1" xdotool search --onlyvisible --name '^Form1$'
-    window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1)
-    # let it reach its full-screen size and draw
-    sleep 0.3
+    window=$(wait_for_window Form1 5) || return 0
+    wait_until "the window to cover the screen" covers_screen || true
+}
+covers_screen() {
+    local screen
+    screen=$(xdotool getdisplaygeometry)
+    [ "$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')" = "${screen/ /x}" ] &&
+        shows_now screen_shows Form1=background Form1.bottom_right=background
 }
 
 # program_alive: whether the program is still running
-program_alive() { kill -0 "$app" 2>/dev/null; }
+program_alive() { kill -0 "$app" 2>/dev/null && return 0; echo "the program has ended" >&2; return 1; }
 
 # wait_for_exit: waits up to ten seconds for the program to end and sets exit_status to its status,
 # or to "running"; it runs in this shell, as only the shell that started the program can reap it
 wait_for_exit() {
-    local tries
-    for tries in $(seq 200); do
-        program_alive || break
-        sleep 0.05
-    done
     exit_status=running
-    program_alive && return
+    wait_for_process "$app" 10 || return 0
     exit_status=0
     wait "$app" || exit_status=$?
 }
 
-# key NAME...: presses keys (xdotool names) on the program, then lets it draw
-key() {
-    xdotool key --delay 30 "$@"
-    sleep 0.25
-}
+# key NAME...: presses keys (xdotool names) on the program; what they show is for a check to
+# wait for
+key() { xdotool key --delay 30 "$@"; }
 
-# click X Y [COUNT]
+# click X Y [COUNT] or click POINT [COUNT] (see point)
 click() {
-    xdotool mousemove "$1" "$2" click --repeat "${3:-1}" --delay 80 1
-    sleep 0.25
+    if [[ $1 =~ ^[0-9]+$ ]]; then
+        xdotool mousemove "$1" "$2" click --repeat "${3:-1}" --delay 80 1
+    else
+        point "$1"
+        xdotool mousemove "$point_x" "$point_y" click --repeat "${2:-1}" --delay 80 1
+    fi
 }
 
 shoot() { import -window root "$work/shot.png"; }
+
+# --- the files the program reads -------------------------------------------------------------------
+# A key that must do nothing shows nothing new, which a screenshot cannot tell from a key not yet
+# handled. The program reads a picture for every key it shows, and handles keys in the order the
+# X server sends them: so once a later key's picture has been read, the earlier key has been
+# handled, and it did nothing if it read nothing.
+
+# watch_reads FOLDER: from now on, logs the name of every file opened in FOLDER
+watch_reads() {
+    inotifywait -m -e open --format %f "$1" >"$work/reads" 2>"$work/inotify.log" &
+    pids+=($!)
+    wait_until "the watch on $1" grep -q 'Watches established' "$work/inotify.log"
+    mark_reads
+}
+# mark_reads: later reads_since_mark calls look at what is read after this
+mark_reads() { reads_mark=$(wc -l <"$work/reads"); }
+# read_since_mark: some file has been read since the mark
+read_since_mark() {
+    [ "$(wc -l <"$work/reads")" -gt "$reads_mark" ] && return 0
+    echo "no file read since the mark" >&2
+    return 1
+}
+# reads_since_mark_at_least COUNT
+reads_since_mark_at_least() { [ "$(wc -l <"$work/reads")" -ge $((reads_mark + $1)) ]; }
+# first_read_since_mark NAME: the first file read since the mark is NAME
+first_read_since_mark() {
+    local first
+    first=$(tail -n +$((reads_mark + 1)) "$work/reads" | head -n 1)
+    [ "$first" = "$1" ] && return 0
+    echo "the first file read since the mark is ${first:-none yet}, not $1" >&2
+    return 1
+}
+
+# --- fixtures and the old single-pixel helpers -----------------------------------------------------
 
 # pixel X Y: "r g b" of the last screenshot
 pixel() {

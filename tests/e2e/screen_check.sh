@@ -14,30 +14,31 @@ picture "$folder/Slike/empty.jpg" 60x60 yellow
 start_x "$size"
 # Qt takes its logical resolution on X11 from this resource, not from the server
 echo "Xft.dpi: $dpi" | xrdb -merge
+# the layout scales with the resolution, as twips do
+layout_dpi=$dpi
 [ "$manager" = wm ] && start_wm
 if [ "$expected" = runs ]; then start_program "$folder"; else start_program "$folder" nowait; fi
-# the layout scales with the resolution, as twips do
-scaled() { echo $(($1 * dpi / 96)); }
 
 if [ "$expected" = runs ]; then
-    sleep 0.5
-    check "no message on a $size screen at $dpi dpi" \
-        eval '! xdotool search --onlyvisible --name "^Napaka$"'
-    check "the window stays" xdotool search --onlyvisible --name '^Form1$'
+    # start_program waited for the window to cover the screen, and the check measures at the next
+    # turn of the event loop: a key drawn after that is drawn after the check, were it to hide the
+    # window and bring its box
     key a
-    shoot
-    check "typing works" near "$(scaled 510)" "$(scaled 90)" 255 0 0
-    click "$(scaled 988)" "$(scaled 36)" 2
+    check_eventually "typing works" screen_shows picture_corner+5+9=red
+    check "no message on a $size screen at $dpi dpi" no_window Napaka
+    check "the window stays" window_shown Form1
+    click hot_spot 2
     wait_for_exit
     check "the hot spot ends the program with status 0" test "$exit_status" = 0
 else
     check "a $size screen at $dpi dpi brings the box titled Napaka" \
-        wait_until "the box" xdotool search --onlyvisible --name '^Napaka$'
-    check "the main window is hidden" eval '! xdotool search --onlyvisible --name "^Form1$"'
+        wait_until "the box" window_shown Napaka
+    check "the main window is hidden" no_window Form1
     check "the program waits for the box" program_alive
     box=$(xdotool search --onlyvisible --name '^Napaka$' | head -n 1)
-    eval "$(xdotool getwindowgeometry --shell "$box")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    declare -A geometry=()
+    while IFS== read -r field value; do geometry[$field]=$value; done < <(xdotool getwindowgeometry --shell "$box")
+    xdotool mousemove $((geometry[X] + geometry[WIDTH] / 2)) $((geometry[Y] + geometry[HEIGHT] / 2))
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     key Return
     wait_for_exit

@@ -10,32 +10,34 @@ picture "$folder/Slike/empty.jpg" 60x60 yellow
 
 start_x 1024x768
 start_wm
-shoot
-check "the window manager draws a task bar along the bottom" \
-    eval '! background 512 760 2>/dev/null'
+check_eventually "the window manager draws a task bar along the bottom" \
+    screen_shows Form1.bottom+0-7='!background'
 
 start_program "$folder"
-wait_until "the window to cover the task bar" eval 'shoot && background 512 760' || true
-shoot
-check "the window covers the whole screen, task bar included" \
-    eval 'background 0 767 && background 512 760 && background 1023 767 && background 1023 0 && background 0 0'
-check "the window asks to be kept off the task bar" \
-    eval 'xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR'
-check "the window is full screen" \
-    eval 'xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN'
+check_eventually "the window covers the whole screen, task bar included" \
+    screen_shows Form1.bottom_left=background Form1.bottom+0-7=background \
+    Form1.bottom_right=background Form1.top_right=background Form1.top_left=background
+# window_state_has STATE: the window's _NET_WM_STATE, as the window manager keeps it, has STATE
+window_state_has() { xprop -id "$window" _NET_WM_STATE | grep -q "_NET_WM_STATE_$1"; }
+check_eventually "the window asks to be kept off the task bar" window_state_has SKIP_TASKBAR
+check_eventually "the window is full screen" window_state_has FULLSCREEN
 
 key a
-shoot
-check "typing works under the window manager" \
-    eval 'near 505 81 255 0 0 && test "$(dark_pixels 128 160 361 433)" -gt 8000'
+check_eventually "typing works under the window manager" \
+    screen_shows picture_corner=red -- region_dark Crka '>' 8000
 
 # the window manager's close key, and its close command as a pager sends it
 xdotool key alt+F4
-wmctrl -c Form1
-sleep 0.3
-check "a close request of the window manager does not end the program" program_alive
+wmctrl -c Form1 || echo "no window Form1 left to close" >&2
+# the window manager handles requests in order: once it has put the window above the others, it
+# has passed both close requests on to the program, which handles them before the key after them
+wmctrl -r Form1 -b add,above || echo "no window Form1 left to put above" >&2
+wait_until "the window manager to put the window above" window_state_has ABOVE || true
+key x
+check_eventually "a close request of the window manager does not end the program" \
+    screen_shows picture_corner=yellow -- program_alive
 
-click 988 36 2
+click hot_spot 2
 wait_for_exit
 check "the hot spot ends the program" test "$exit_status" = 0
 finish

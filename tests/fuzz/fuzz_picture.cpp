@@ -39,10 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QSize area(400, 600);
     const LoadedPicture loaded = loadPicture(QString::fromLatin1(path), area);
-    // the two outcomes: the shown corner, or no picture with a reason
+    // the two outcomes: the shown corner and no problem, or no picture and a problem
+    const bool told = loaded.problem != PictureProblem::None;
     if (loaded.image.isNull()
-            ? loaded.problem == PictureProblem::None
-            : loaded.image.width() > area.width() || loaded.image.height() > area.height())
+            ? !told
+            : told || loaded.image.width() > area.width() || loaded.image.height() > area.height())
         std::abort();
     return 0;
 }

@@ -233,10 +233,13 @@ void TestForm1::missingPlaceholderIsToldOnce()
     type(picture1, QStringLiteral("a"));
     QTRY_VERIFY(!picture1->picture().isNull());
 
-    BoxWatcher boxes;
+    // the box belongs to the full-screen window, so that a window manager keeps it over it
+    const QWidget *boxParent = nullptr;
+    BoxWatcher boxes([&](QMessageBox *box) { boxParent = box->parentWidget(); });
     type(picture1, QStringLiteral("x"));
     QCOMPARE(element<QLabel>("Crka")->text(), QStringLiteral("X"));
     QTRY_COMPARE(boxes.titles, QStringList{QStringLiteral("Napaka")});
+    QCOMPARE(boxParent, form.get());
     QCOMPARE(boxes.texts.first(),
              QStringLiteral("Nadomestne slike »Slike/empty.jpg« ni mogoče naložiti: "
                             "datoteka ne obstaja."));

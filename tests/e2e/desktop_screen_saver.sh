@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Where the session bus offers the desktop's screen saver, the program holds it off while it runs
+# and lets it go when it ends.
+#   usage: desktop_screen_saver.sh FAKE_SERVICE
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_child_proof.sh"
+service=$1
+
+folder="$work/folder"
+mkdir -p "$folder/Slike"
+picture "$folder/Slike/a.jpg" 400x600 red
+
+start_x 1024x768
+# a private session bus, with a stand-in for the desktop's screen saver on it
+fifo="$work/busfd"
+mkfifo "$fifo"
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" 2>"$work/bus.log" &
+pids+=($!)
+read -r -t 10 DBUS_SESSION_BUS_ADDRESS <"$fifo" || { echo "no session bus" >&2; exit 2; }
+export DBUS_SESSION_BUS_ADDRESS
+"$service" >"$work/saver.log" &
+pids+=($!)
+wait_until "the screen saver service" grep -q ready "$work/saver.log"
+
+start_program "$folder"
+check "the program holds the desktop's screen saver off" \
+    wait_until "Inhibit" grep -q '^Inhibit 1 bigletters ' "$work/saver.log"
+key a
+check "and runs as ever" wait_until "the letter" shows 255 0 0
+check "it has not let go yet" eval '! grep -q UnInhibit "$work/saver.log"'
+
+click 988 36 2
+wait_for_exit
+check "the hot spot ends the program with status 0" test "$exit_status" = 0
+check "on the way out it lets the screen saver go" grep -qx 'UnInhibit 1' "$work/saver.log"
+finish

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Where there is no X server to grab from (Qt's offscreen platform, as on Wayland) the program
+# runs as ever and says once that it cannot keep the keyboard or the screen saver.
+. "$(dirname "$0")/lib.sh"
+
+folder="$work/folder"
+mkdir -p "$folder/Slike"
+unset DISPLAY WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM="offscreen:configfile=$(cd "$(dirname "$0")/.." && pwd)/widget/screen-1024x768.json"
+
+start_program "$folder" nowait
+said() { grep -c 'ne more zadržati tipkovnice' "$work/stderr"; }
+check "it says so on standard error" wait_until "the line" eval '[ "$(said)" -ge 1 ]'
+check "the program runs on" program_alive
+check "with no other line on standard error" test "$(grep -c '^bigletters:' "$work/stderr")" = 1
+finish
