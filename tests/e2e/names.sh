@@ -19,19 +19,19 @@ start_x 1024x768
 xmodmap -e "keycode 93 = ccaron Ccaron"
 start_program "$folder"
 
-# shows KEY R G B: after the key, the picture area's top left corner turns that colour
-shows() {
-    local name=$1
-    shift
-    xdotool key "$name"
-    wait_until "the picture of $name" eval 'shoot && near 505 81 '"$*"
-}
-
-check "Shift+a with only a.jpg shows a's picture" shows shift+a 255 0 0
-check "x shows the placeholder" shows x 255 255 0
-check "p shows the camera's P.JPG" shows p 0 255 0
-check "č shows the c + caron č.jpg" shows ccaron 255 0 255
-check "Shift+č shows it too" shows Ccaron 255 0 255
-check "with both cases present, b shows b.jpg" shows b 0 0 255
-check "and Shift+b shows B.jpg" shows shift+b 0 255 255
+# the picture area's top left corner, after each key
+key shift+a
+check_eventually "Shift+a with only a.jpg shows a's picture" near 505 81 255 0 0
+key x
+check_eventually "x shows the placeholder" near 505 81 255 255 0
+key p
+check_eventually "p shows the camera's P.JPG" near 505 81 0 255 0
+key ccaron
+check_eventually "č shows the c + caron č.jpg" near 505 81 255 0 255
+key x Ccaron
+check_eventually "Shift+č shows it too" near 505 81 255 0 255
+key b
+check_eventually "with both cases present, b shows b.jpg" near 505 81 0 0 255
+key shift+b
+check_eventually "and Shift+b shows B.jpg" near 505 81 0 255 255
 finish

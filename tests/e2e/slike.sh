@@ -83,8 +83,7 @@ check "and leaves only whole files" \
 # -- the program shows the turned photo upright
 start_x 1024x768
 start_program "$work/made"
-xdotool key d
-check "d's photo, stored turned, shows red on top" wait_until "red on top" eval 'shoot && near 700 100 255 0 0'
-check "red across the top, blue across the bottom" \
-    eval 'near 520 100 255 0 0 && near 880 100 255 0 0 && near 520 660 0 0 255 && near 880 660 0 0 255'
+key d
+check_eventually "d's photo, stored turned, shows upright: red across the top, blue below" \
+    near 520 100 255 0 0 -- near 880 100 255 0 0 -- near 520 660 0 0 255 -- near 880 660 0 0 255
 finish
