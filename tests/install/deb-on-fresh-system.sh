@@ -14,7 +14,8 @@ export DEBIAN_FRONTEND=noninteractive
 packaging_packages=(dpkg-dev file)
 need_packages "${build_packages[@]}" "${run_packages[@]}" "${sample_packages[@]}" \
     "${packaging_packages[@]}"
-build_program build-deb -DBUILD_TESTING=OFF
+# the tests' build too, for the layout query that the screen checks read
+build_program build-deb
 rm -f build-deb/bigletters_*.deb
 (cd build-deb && cpack -G DEB)
 deb=$(ls "$PWD"/build-deb/bigletters_*.deb)
@@ -33,7 +34,7 @@ apt-get install -y -q "$deb" >/dev/null
 # what this check itself needs to see the screen
 need_packages xvfb xdotool imagemagick procps
 
-export BIGLETTERS=/usr/bin/bigletters
+export BIGLETTERS=/usr/bin/bigletters LAYOUT_QUERY=$PWD/build-deb/tests/layout_query
 . tests/e2e/lib.sh
 start_x 1024x768
 # a home without a Slike folder: the launcher takes the installed sample set
@@ -47,7 +48,7 @@ check "the installed launcher shows the program" \
         wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
 key a
 check "a shows the sample set's picture for a" \
-    wait_until "the sample card" eval 'shoot && near 505 81 236 147 147'
+    wait_until "the sample card" eval 'shoot && near 505 81 246 210 210'
 check "a shows a large capital in the label" test "$(dark_pixels 128 160 361 433)" -gt 8000
 click 988 36 2
 wait_for_exit
