@@ -117,11 +117,3 @@ said_times() {
 
 # ever_read NAME: the program has opened NAME since watch_reads began
 ever_read() { grep -qx -- "$1" "$work/reads"; }
-
-# --- the old helpers, until every test is off them -------------------------------------------------
-
-# shows COLOUR...: the picture area shows the colour, red green blue, at its top left corner
-shows() { shoot && near 505 81 "$@" 2>/dev/null; }
-
-# start_nested WIDTHxHEIGHT: as start_xephyr
-start_nested() { start_xephyr "$1"; }
