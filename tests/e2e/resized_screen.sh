@@ -31,7 +31,7 @@ xrandr -s 800x600
 check_eventually "on a screen that no longer fits the box titled Napaka opens" window_shown Napaka
 check "the main window is hidden" no_window Form1
 check_eventually "standard error tells why" grep -q 'Prestavite resolucijo na 1024x768!' "$work/stderr"
-box=$(xdotool search --onlyvisible --name '^Napaka$' | head -n 1)
+box=$(xdotool search --onlyvisible --name '^Napaka$' | head -n 1) || true
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 key Return
 wait_for_exit
