@@ -69,13 +69,11 @@ wm_state_lacks() { ! wm_state_has "$@"; }
 # the focus) is done. The request toggles WINDOW's sticky state, on all workspaces or not, which
 # nothing here looks at and which neither moves nor restacks a window.
 window_manager_done() {
-    if wm_state_has "$1" STICKY; then
-        wmctrl -i -r "$1" -b remove,sticky
-        wait_until "icewm to answer a request" wm_state_lacks "$1" STICKY
-    else
-        wmctrl -i -r "$1" -b add,sticky
-        wait_until "icewm to answer a request" wm_state_has "$1" STICKY
-    fi
+    local change=add answered=wm_state_has
+    wm_state_has "$1" STICKY && change=remove answered=wm_state_lacks
+    # a wait, not a check: the checks after it tell what is wrong, a window gone among them
+    wmctrl -i -r "$1" -b "$change,sticky" || { echo "no window $1 to ask icewm about" >&2; return 0; }
+    wait_until "icewm to answer a request" "$answered" "$1" STICKY || true
 }
 
 # --- the screen ------------------------------------------------------------------------------------
