@@ -17,15 +17,21 @@ picture "$folder/Slike/empty.jpg" 400x600 yellow
 
 start_x 1024x768
 start_wm
+# another program behind, for the window switcher to switch to
+xmessage -geometry 300x100+10+10 another program &
+pids+=($!)
+other=$(wait_for_window xmessage 5) || exit 2
 
 if [ "$chord" = control ]; then
-    # the test below is worth something only if icewm answers some chord with a window; one
-    # answer is enough, and waiting out the chords it ignores takes time
+    # the test below is worth something only if icewm answers some chord with a window, and only
+    # if it has done so by the time it answers a request made after the chord; one answer is
+    # enough, as the menu it opens takes the keys after it
     reacted=none
     for chord in "${chords[@]}"; do
         before=$(visible_windows)
-        xdotool key "$chord"
-        if wait_until "icewm to answer $chord" eval '[ -n "$(new_windows "$before")" ]' 2>/dev/null; then
+        key "$chord"
+        window_manager_done "$other"
+        if [ -n "$(new_windows "$before")" ]; then
             reacted=$chord
             break
         fi
@@ -36,30 +42,24 @@ if [ "$chord" = control ]; then
     exit
 fi
 
-# another program behind, for the window switcher to switch to
-xmessage -geometry 300x100+10+10 another program &
-pids+=($!)
-wait_until "the other program" xdotool search --onlyvisible --name '^xmessage$'
-
 start_program "$folder"
-wait_until "the window to cover the task bar" eval 'shoot && covers_screen' || true
+wait_until "the window to cover the task bar" shows_now screen_covered || true
 key a
-wait_until "the first letter" shows 255 0 0 || true
+wait_until "the first letter" shows_now screen_shows picture_corner=red || true
 before=$(visible_windows)
 
-xdotool key --delay 30 "$chord"
-# the letter after the chord comes after it in the server's queue: once it shows, the chord is done
-xdotool key b
-check "after $chord the next letter shows" wait_until "the letter after $chord" shows 0 255 0
-# nothing tells from outside that icewm has done with a chord; what it opens it opens at once
-sleep 0.2
-shoot
-check "after $chord the window still covers the screen" covers_screen
+key "$chord"
+# the letter after the chord comes after it in the server's queue: once it shows, the program
+# has had the chord, and the window manager has had whatever of it the grab left it
+key b
+check_eventually "after $chord the next letter shows" screen_shows picture_corner=lime
+window_manager_done "$window"
+check_eventually "after $chord the window still covers the screen" screen_covered
 check "after $chord the program's window has the focus" has_focus
 check "after $chord no window was mapped" no_new_windows "$before"
 check "after $chord the program runs" program_alive
 
-click 988 36 2
+click hot_spot 2
 wait_for_exit
 check "the hot spot still ends the program with status 0" test "$exit_status" = 0
 finish

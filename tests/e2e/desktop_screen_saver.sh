@@ -24,14 +24,15 @@ pids+=($!)
 wait_until "the screen saver service" grep -q ready "$work/saver.log"
 
 start_program "$folder"
-check "the program holds the desktop's screen saver off" \
-    wait_until "Inhibit" grep -q '^Inhibit 1 bigletters ' "$work/saver.log"
+check_eventually "the program holds the desktop's screen saver off" \
+    grep -q '^Inhibit 1 bigletters ' "$work/saver.log"
 key a
-check "and runs as ever" wait_until "the letter" shows 255 0 0
-check "it has not let go yet" eval '! grep -q UnInhibit "$work/saver.log"'
+check_eventually "and runs as ever" screen_shows picture_corner=red
+check "it has not let go yet" not grep -q UnInhibit "$work/saver.log"
 
-click 988 36 2
+click hot_spot 2
 wait_for_exit
 check "the hot spot ends the program with status 0" test "$exit_status" = 0
+# the program waits for the service's answer before it ends, so the service has had the call
 check "on the way out it lets the screen saver go" grep -qx 'UnInhibit 1' "$work/saver.log"
 finish

@@ -17,32 +17,30 @@ picture "$folder/Slike/empty.jpg" 400x600 yellow
 start_x 2048x768
 xrandr --setmonitor left 1024/271x768/203+0+0 screen >/dev/null
 xrandr --setmonitor right 1024/271x768/203+1024+0 none >/dev/null
-check "the server has two monitors" eval 'xrandr --listmonitors | grep -q "^Monitors: 2"'
+second_monitor_right_of_first
+check "the server has two monitors" monitors_are 2
 [ "$manager" = wm ] && start_wm
 
 start_program "$folder"
-wait_until "both monitors to be covered" eval 'shoot && background 1024 0 && background 2047 767' || true
-shoot
-check "the second monitor is covered in the background colour" \
-    eval 'background 1024 0 && background 2047 0 && background 1024 767 && background 2047 767 && background 1536 384 && background 1536 760'
-check "the first monitor is the program's" \
-    eval 'background 0 0 && background 1023 767 && background 512 760'
-eval "$(xdotool getwindowgeometry --shell "$window")"
-check "the program's window is on the first monitor, 1024 x 768" \
-    test "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1024,768"
-check "the start-up check finds the first monitor fits" \
-    eval '! xdotool search --onlyvisible --name "^Napaka$"'
+check_eventually "the second monitor is covered in the background colour" \
+    screen_shows second_monitor.top_left=background second_monitor.top_right=background \
+    second_monitor.bottom_left=background second_monitor.bottom_right=background \
+    second_monitor.centre=background second_monitor.bottom+0-7=background
+check_eventually "the first monitor is the program's" \
+    screen_shows Form1.top_left=background Form1.bottom_right=background task_bar=background
+check_eventually "the program's window is on the first monitor, 1024 x 768" window_fills Form1
+check "the start-up check finds the first monitor fits" no_window Napaka
 
 key a
-check "typing shows a letter" wait_until "the letter" shows 255 0 0
+check_eventually "typing shows a letter" screen_shows picture_corner=red
 # a child's hand on the second monitor
-click 1536 384
+click second_monitor.centre
 key b
-check "after a click on the cover the next letter shows" wait_until "the letter" shows 0 255 0
-check "after a click on the cover the program has the focus" has_focus
+check_eventually "after a click on the cover the next letter shows" screen_shows picture_corner=lime
+check_eventually "after a click on the cover the program has the focus" has_focus
 check "the program runs" program_alive
 
-click 988 36 2
+click hot_spot 2
 wait_for_exit
 check "the hot spot ends the program with status 0" test "$exit_status" = 0
 finish

@@ -3,6 +3,7 @@
 # Where there is no X server to grab from (Qt's offscreen platform, as on Wayland) the program
 # runs as ever and says once that it cannot keep the keyboard or the screen saver.
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_child_proof.sh"
 
 folder="$work/folder"
 mkdir -p "$folder/Slike"
@@ -12,8 +13,9 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM="offscreen:configfile=$(cd "$(dirname "$0")/.." && pwd)/widget/screen-1024x768.json"
 
 start_program "$folder" nowait
-said() { grep -c 'ne more zadržati tipkovnice' "$work/stderr"; }
-check "it says so on standard error" wait_until "the line" eval '[ "$(said)" -ge 1 ]'
+# no screen to take shots of: wait_until polls the standard error alone
+check "it says so on standard error" \
+    wait_until "the line" said_times 1 'ne more zadržati tipkovnice'
 check "the program runs on" program_alive
-check "with no other line on standard error" test "$(grep -c '^bigletters:' "$work/stderr")" = 1
+check "with no other line on standard error" said_times 1 '^bigletters:'
 finish

@@ -14,24 +14,24 @@ picture "$folder/Slike/b.jpg" 400x600 lime
 picture "$folder/Slike/empty.jpg" 400x600 yellow
 
 # Xephyr, unlike Xvfb, takes a new size from xrandr
-start_nested 1024x768
+start_xephyr 1024x768
 [ "$manager" = wm ] && start_wm
 start_program "$folder"
 key a
-check "typing works before the change" wait_until "the letter" shows 255 0 0
+check_eventually "typing works before the change" screen_shows picture_corner=red
 
 # the size set again as it is, as a display settings dialog does on Apply
 xrandr -s 1024x768
+# the letter comes after the change: once it shows, the program has had the change
 key b
-check "on a screen that fits again the program runs on" wait_until "the letter" shows 0 255 0
-check "and shows no box" eval '! xdotool search --onlyvisible --name "^Napaka$"'
+check_eventually "on a screen that fits again the program runs on" screen_shows picture_corner=lime
+check "and shows no box" no_window Napaka
 
 xrandr -s 800x600
-check "on a screen that no longer fits the box titled Napaka opens" \
-    wait_until "the box" xdotool search --onlyvisible --name '^Napaka$'
-check "the main window is hidden" eval '! xdotool search --onlyvisible --name "^Form1$"'
-check "standard error tells why" grep -q 'Prestavite resolucijo na 1024x768!' "$work/stderr"
-box=$(xdotool search --onlyvisible --name '^Napaka$' | head -n 1)
+check_eventually "on a screen that no longer fits the box titled Napaka opens" window_shown Napaka
+check "the main window is hidden" no_window Form1
+check_eventually "standard error tells why" grep -q 'Prestavite resolucijo na 1024x768!' "$work/stderr"
+box=$(xdotool search --onlyvisible --name '^Napaka$' | head -n 1) || true
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 key Return
 wait_for_exit

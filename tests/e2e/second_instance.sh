@@ -23,20 +23,19 @@ check "a second start says why on standard error" \
 check "there is still one window" test "$(xdotool search --onlyvisible --name '^Form1$' | wc -l)" = 1
 check "the first run goes on" program_alive
 key a
-check "the first run still shows letters" wait_until "the letter" shows 255 0 0
+check_eventually "the first run still shows letters" screen_shows picture_corner=red
 check "the first run still has the focus" has_focus
 
 # a run that crashes leaves nothing behind that blocks the next
 kill -KILL "$first"
 wait "$first" 2>/dev/null || true
-wait_until "the killed run's window to go" eval '! xdotool search --onlyvisible --name "^Form1$"'
+wait_until "the killed run's window to go" no_window Form1 || true
 start_program "$folder"
-check "after a crash the next start opens its window" \
-    xdotool search --onlyvisible --name '^Form1$'
+check "after a crash the next start opens its window" window_shown Form1
 key a
-check "after a crash the next start shows letters" wait_until "the letter" shows 255 0 0
+check_eventually "after a crash the next start shows letters" screen_shows picture_corner=red
 
-click 988 36 2
+click hot_spot 2
 wait_for_exit
 check "the hot spot ends the program with status 0" test "$exit_status" = 0
 finish
