@@ -79,8 +79,8 @@ program_fills_screen() {
         screen_shows picture_corner=red Picture1.bottom_right-13-9=red
 }
 
-# nested_server_shows_program DESCRIPTION: the window of a nested server, titled after the program, shows it
-# from the top left corner
+# nested_server_shows_program DESCRIPTION: the window of a nested server, titled after the
+# program, shows it from the top left corner
 nested_server_shows_program() {
     check_eventually "$1" window_mapped bigletters -- \
         screen_shows Form1.top_left=background Form1.bottom_right=background
