@@ -27,8 +27,8 @@ check "the AppStream data passes appstreamcli validate" validate appstreamcli va
     "$share/metainfo/$id.metainfo.xml"
 metainfo=$share/metainfo/$id.metainfo.xml
 check "the AppStream data has a content rating, a screenshot and a release" \
-    all_of grep -q '<content_rating type="oars-1.1"' "$metainfo" -- grep -q '<screenshot' "$metainfo" -- \
-    grep -q '<release ' "$metainfo"
+    all_of grep -q '<content_rating type="oars-1.1"' "$metainfo" -- \
+    grep -q '<screenshot' "$metainfo" -- grep -q '<release ' "$metainfo"
 # groff_warnings MAN_PAGE: what groff says of the compressed page, strict about warnings
 groff_warnings() { zcat "$1" | groff -ww -man -z 2>&1; }
 check "the man page is in section 6 and groff has no warnings about it" \
@@ -72,7 +72,8 @@ run_installed() {
 colours[sample_card]="246 210 210"
 
 run_installed
-check_eventually "without a Slike folder in the pictures folder, the installed launcher runs the program" \
+check_eventually \
+    "without a Slike folder in the pictures folder, the installed launcher runs the program" \
     window_mapped Form1 -- screen_shows Form1.top_left=background Form1.bottom_right=background
 key a
 check_eventually "it shows the sample set's picture" screen_shows picture_corner=sample_card

@@ -254,7 +254,8 @@ no_mode)
     start_x 1920x1080
     start_launcher
     # the program's window is inside the nested server; this display sees the server's window
-    nested_server_shows_program "a nested server's window shows the program from the top left corner"
+    nested_server_shows_program \
+        "a nested server's window shows the program from the top left corner"
     point Form1.centre
     xdotool mousemove "$point_x" "$point_y"
     key a

@@ -128,7 +128,9 @@ pass() { echo "ok: $*"; }
 # keep_failure_shot: saves the screen as it is for the failure just counted
 keep_failure_shot() {
     # before the X server starts there is no screen, and the test goes on to its next check
-    if [ -n "${DISPLAY:-}" ] && import -window root "$work/shot.png" 2>/dev/null; then keep_last_shot; fi
+    if [ -n "${DISPLAY:-}" ] && import -window root "$work/shot.png" 2>/dev/null; then
+        keep_last_shot
+    fi
 }
 # keep_last_shot: saves the last screenshot for the failure just counted, beside the test's log
 keep_last_shot() {

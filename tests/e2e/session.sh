@@ -19,7 +19,8 @@ check_eventually "the screen is 1024 x 768" screen_is 1024x768
 check_eventually "the program fills the screen" \
     window_mapped Form1 -- screen_shows Form1.top_left=background Form1.bottom_right=background
 key a
-check_eventually "typing shows a picture" screen_shows picture_corner=red Picture1.bottom_right-13-9=red
+check_eventually "typing shows a picture" \
+    screen_shows picture_corner=red Picture1.bottom_right-13-9=red
 # nothing_recorded: the session, unlike the launcher, records no screen to put back
 nothing_recorded() {
     local recorded
