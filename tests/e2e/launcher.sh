@@ -285,13 +285,17 @@ display_gone)
     start_xephyr 1600x1200
     start_launcher
     checks_while_switched
-    # hold the display's number with a lock of this live shell, so that no X server that another
-    # test starts meanwhile takes it and answers in the gone one's place
-    lock=/tmp/.X${DISPLAY#:}-lock
-    printf '%10d\n' $$ >"$lock"
+    # Hold the display's number, so that no X server another test starts meanwhile takes it and
+    # answers in the gone one's place. Servers started with -displayfd write no lock file: they
+    # take the first number whose sockets they can make, and a folder where the socket file goes
+    # cannot be replaced by one. The server still listens on its abstract socket until killed.
+    placeholder=/tmp/.X11-unix/X${DISPLAY#:}
+    rm -f "$placeholder"
+    mkdir "$placeholder"
+    trap 'rmdir "$placeholder" 2>/dev/null || true; cleanup' EXIT
     kill -KILL "$xephyr"
     wait_for_exit
-    rm -f "$lock"
+    rmdir "$placeholder"
     check "the launcher ends with a status other than 0" \
         all_of test "$exit_status" != 0 -- test "$exit_status" != running
     check "standard error says the display went away" grep -q 'went away' "$work/stderr"
