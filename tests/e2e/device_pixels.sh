@@ -22,15 +22,25 @@ start_x 1280x960
 echo "Xft.dpi: 120" | xrdb -merge
 start_program "$folder"
 key a
-# the area's top left corner, 504,80 in Qt's pixels, is at 630,100 on the screen
-square() {
-    near 630 100 255 0 0 && near 729 199 255 0 0 && near 730 150 0 255 0 && near 680 200 0 255 0
-}
-eventually_shows "a 100-pixel square covers 100 screen pixels, from the area's corner" square
-check "single pixels stay single pixels, unblurred" shows_exactly 830 100 "$folder/Slike/checkerboard.png"
+# The checks count the picture's own pixels, one to a screen pixel: from the area's top left
+# corner and the hot spot as the layout puts them at 120 dpi (630,100 and 1235,45), points are
+# given in screen pixels, which "X,Y" are as they are at 96 dpi.
+layout_dpi=120
+point Picture1
+corner_x=$point_x corner_y=$point_y
+point hot_spot
+hot_spot_x=$point_x hot_spot_y=$point_y
+layout_dpi=96
+# at DX DY: the point DX DY screen pixels right of and below the area's corner
+at() { echo "$((corner_x + $1)),$((corner_y + $2))"; }
+check_eventually "a 100-pixel square covers 100 screen pixels, from the area's corner" \
+    screen_shows "$(at 0 0)=red" "$(at 99 99)=red" "$(at 100 50)=lime" "$(at 50 100)=lime"
+check "single pixels stay single pixels, unblurred" \
+    shows_exactly "$(at 200 0)" "$folder/Slike/checkerboard.png"
 check "the picture fills the area's 500 x 750 screen pixels and no more" \
-    eval 'near 1129 400 0 0 255 && background 1130 400 && near 700 849 0 0 255 && background 700 850'
-click 1235 45 2
+    screen_shows "$(at 499 300)=blue" "$(at 500 300)=background" "$(at 70 749)=blue" \
+    "$(at 70 750)=background"
+click "$hot_spot_x" "$hot_spot_y" 2
 wait_for_exit
 check "the program ends with status 0" test "$exit_status" = 0
 finish

@@ -25,18 +25,22 @@ check "the login session passes desktop-file-validate" validate desktop-file-val
     "$share/xsessions/bigletters-session.desktop"
 check "the AppStream data passes appstreamcli validate" validate appstreamcli validate --no-net \
     "$share/metainfo/$id.metainfo.xml"
+metainfo=$share/metainfo/$id.metainfo.xml
 check "the AppStream data has a content rating, a screenshot and a release" \
-    eval 'grep -q "<content_rating type=\"oars-1.1\"" "$share/metainfo/$id.metainfo.xml" &&
-        grep -q "<screenshot" "$share/metainfo/$id.metainfo.xml" &&
-        grep -q "<release " "$share/metainfo/$id.metainfo.xml"'
+    all_of grep -q '<content_rating type="oars-1.1"' "$metainfo" -- \
+    grep -q '<screenshot' "$metainfo" -- grep -q '<release ' "$metainfo"
+# groff_warnings MAN_PAGE: what groff says of the compressed page, strict about warnings
+groff_warnings() { zcat "$1" | groff -ww -man -z 2>&1; }
 check "the man page is in section 6 and groff has no warnings about it" \
-    eval 'test -z "$(zcat "$share/man/man6/bigletters.6.gz" | groff -ww -man -z 2>&1)"'
+    test -z "$(groff_warnings "$share/man/man6/bigletters.6.gz")"
+# file_type_is FILE TEXT: file(1) says TEXT of FILE
+file_type_is() { file "$1" | grep -q "$2"; }
 check "the icon is a scalable SVG and a 48 x 48 PNG" \
-    eval 'file "$share/icons/hicolor/scalable/apps/$id.svg" | grep -q "SVG" &&
-        file "$share/icons/hicolor/48x48/apps/$id.png" | grep -q "PNG image data, 48 x 48"'
+    all_of file_type_is "$share/icons/hicolor/scalable/apps/$id.svg" SVG -- \
+    file_type_is "$share/icons/hicolor/48x48/apps/$id.png" "PNG image data, 48 x 48"
 check "the launcher, the session and the sample set are installed" \
-    eval 'test -x "$prefix/bin/bigletters-launch" && test -x "$prefix/bin/bigletters-session" &&
-        test -f "$share/bigletters/Slike/empty.jpg" && test -f "$share/bigletters/Slike/a.jpg"'
+    all_of test -x "$prefix/bin/bigletters-launch" -- test -x "$prefix/bin/bigletters-session" -- \
+    test -f "$share/bigletters/Slike/empty.jpg" -- test -f "$share/bigletters/Slike/a.jpg"
 
 # the Debian package, made apart from the build folder's own packages
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
@@ -63,28 +67,38 @@ run_installed() {
         >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=("$app")
-    wait_until "the window Form1" xdotool search --onlyvisible --name '^Form1$' &&
-        wait_until "the program" eval 'shoot && background 0 0 && background 1023 767'
 }
 # the sample set's card for a starts in pastel red: neither the placeholder nor the background
-sample_card() { near 505 81 246 210 210; }
+colours[sample_card]="246 210 210"
 
-check "without a Slike folder in the pictures folder, the installed launcher runs the program" \
-    run_installed
+run_installed
+check_eventually \
+    "without a Slike folder in the pictures folder, the installed launcher runs the program" \
+    window_mapped Form1 -- screen_shows Form1.top_left=background Form1.bottom_right=background
 key a
-check "it shows the sample set's picture" wait_until "the sample card" eval 'shoot && sample_card'
-click 988 36 2
+check_eventually "it shows the sample set's picture" screen_shows picture_corner=sample_card
+click hot_spot 2
 wait_for_exit
 check "the hot spot ends it with status 0" test "$exit_status" = 0
+
+# The launcher ends before its watchdog lets go of the display's lock: the watchdog finishes the
+# half-second sleep it is in first, and a launcher started meanwhile refuses to run. Here the
+# second start is the test's, not the user's: wait for the lock rather than fail on it.
+display_free() {
+    flock -n "$XDG_RUNTIME_DIR/bigletters/screen-${DISPLAY//[^[:alnum:].]/_}.lock" true
+}
+wait_until "the first launcher's watchdog to let go of the display" display_free
 
 # with no user-dirs.dirs, the pictures folder is the home folder
 mkdir "$home/Slike"
 picture "$home/Slike/a.jpg" 400x600 lime
 picture "$home/Slike/empty.jpg" 60x60 yellow
-check "with a Slike folder in the pictures folder, the launcher runs the program" run_installed
+run_installed
+check_eventually "with a Slike folder in the pictures folder, the launcher runs the program" \
+    window_mapped Form1 -- screen_shows Form1.top_left=background Form1.bottom_right=background
 key a
-check "it shows the user's picture" wait_until "the user's picture" eval 'shoot && near 505 81 0 255 0'
-click 988 36 2
+check_eventually "it shows the user's picture" screen_shows picture_corner=lime
+click hot_spot 2
 wait_for_exit
 check "the hot spot ends it with status 0" test "$exit_status" = 0
 finish

@@ -49,29 +49,56 @@ program_pid() { pgrep -P "$app" -x "$(basename "$program")"; }
 
 # the recorded screens; the lock files beside them stay
 state_files() { find "$XDG_RUNTIME_DIR/bigletters" -name '*.xrandr*' 2>/dev/null; }
+state_recorded() {
+    [ -n "$(state_files)" ] && return 0
+    echo "no screen is recorded" >&2
+    return 1
+}
+no_state_left() {
+    local files
+    files=$(state_files)
+    [ -z "$files" ] && return 0
+    echo "left behind: $files" >&2
+    return 1
+}
 
-# the program shows at 1024 x 768 from the top left corner, and a key shows a's picture
+# window_gone NAME: no window titled NAME, mapped or not
+window_gone() {
+    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
+    echo "there is a window titled $1" >&2
+    return 1
+}
+
+# program_fills_screen [WHEN]: the program shows at 1024 x 768 from the top left corner, and a
+# key shows a's picture
 program_fills_screen() {
-    wait_until "the program's window" xdotool search --onlyvisible --name '^Form1$' &&
-        wait_until "the whole screen in the program's colour" \
-            eval 'shoot && background 0 0 && background 1023 767 && background 988 36' &&
-        key a && wait_until "a's picture" eval 'shoot && near 505 81 255 0 0 && near 890 670 255 0 0'
+    check_eventually "${1:+$1, }the program's window fills the screen" window_mapped Form1 -- \
+        screen_shows Form1.top_left=background Form1.bottom_right=background hot_spot=background
+    key a
+    check_eventually "${1:+$1, }typing shows a picture" \
+        screen_shows picture_corner=red Picture1.bottom_right-13-9=red
+}
+
+# nested_server_shows_program DESCRIPTION: the window of a nested server, titled after the
+# program, shows it from the top left corner
+nested_server_shows_program() {
+    check_eventually "$1" window_mapped bigletters -- \
+        screen_shows Form1.top_left=background Form1.bottom_right=background
 }
 
 # checks_while_switched: the screen is 1024 x 768 and shows the program
 checks_while_switched() {
-    check "the screen is 1024 x 768 while the program runs" \
-        wait_until "a 1024 x 768 screen" eval 'test "$(screen_size)" = 1024x768'
-    check "the program fills the screen and typing shows a picture" program_fills_screen
-    check "the screen as it was is recorded" test -n "$(state_files)"
+    check_eventually "the screen is 1024 x 768 while the program runs" screen_is 1024x768
+    program_fills_screen
+    check "the screen as it was is recorded" state_recorded
 }
 
 # checks_put_back STATUS: the launcher ended with STATUS and the screen is 1600 x 1200 again
 checks_put_back() {
     wait_for_exit
     check "the launcher ends with status $1" test "$exit_status" = "$1"
-    check "the screen is 1600 x 1200 again" test "$(screen_size)" = 1600x1200
-    check "no state is left behind" test -z "$(state_files)"
+    check "the screen is 1600 x 1200 again" screen_is 1600x1200
+    check "no state is left behind" no_state_left
 }
 
 case $case in
@@ -79,7 +106,7 @@ hot_spot)
     start_xephyr 1600x1200
     start_launcher
     checks_while_switched
-    click 988 36 2
+    click hot_spot 2
     checks_put_back 0
     ;;
 kill_program)
@@ -106,7 +133,7 @@ signal_TERM | signal_INT | signal_HUP)
     child=$(program_pid)
     kill -"$signal" "$app"
     checks_put_back $((128 + $(kill -l "$signal")))
-    check "the program ended with the launcher" eval '! kill -0 "$child" 2>/dev/null'
+    check "the program ended with the launcher" process_ended "$child"
     ;;
 kill_launcher)
     start_xephyr 1600x1200
@@ -114,11 +141,9 @@ kill_launcher)
     checks_while_switched
     child=$(program_pid)
     kill -KILL "$app"
-    check "the program ends soon after" \
-        wait_until "the program to end" eval '! kill -0 "$child" 2>/dev/null'
-    check "the screen is 1600 x 1200 again" \
-        wait_until "the screen put back" eval 'test "$(screen_size)" = 1600x1200'
-    check "no state is left behind" wait_until "no state" eval 'test -z "$(state_files)"'
+    check_eventually "the program ends soon after" process_ended "$child"
+    check_eventually "the screen is 1600 x 1200 again" screen_is 1600x1200
+    check_eventually "no state is left behind" no_state_left
     ;;
 many_outputs)
     # the program on a real 1024 x 768 screen, the launcher talking to a stand-in xrandr that
@@ -149,16 +174,18 @@ REPORT
 XRANDR
     chmod +x "$work/bin/xrandr"
     PATH=$work/bin:$PATH start_launcher
-    check "the program runs" program_fills_screen
-    click 988 36 2
+    program_fills_screen
+    click hot_spot 2
     wait_for_exit
     check "the launcher ends with status 0" test "$exit_status" = 0
     expected="--output HDMI-1 --mode 1024x768 --rotate normal --reflect normal
 --fb 2944x1280 --output HDMI-1 --mode 1920x1080 --pos 0x0 --rotate normal --reflect normal \
 --rate 60.00 --primary --output DP-1 --mode 1280x1024 --pos 1920x0 --rotate left --reflect x \
 --rate 75.02"
+    # xrandr_calls_were CALLS: the stand-in was called with exactly CALLS, a line each
+    xrandr_calls_were() { diff <(echo "$1") "$work/xrandr.calls" >&2; }
     check "it switched the primary output only, then put both back as they were" \
-        eval 'diff <(echo "$expected") "$work/xrandr.calls" >&2'
+        xrandr_calls_were "$expected"
     ;;
 second)
     start_xephyr 1600x1200
@@ -171,9 +198,8 @@ second)
     check "the second launcher ends with status 2" test "$status" = 2
     check "it says why" grep -qF "bigletters already runs on the display $DISPLAY" "$work/second.stderr"
     app=$first
-    check "the first program runs on at 1024 x 768" \
-        eval 'program_alive && test "$(screen_size)" = 1024x768'
-    click 988 36 2
+    check "the first program runs on at 1024 x 768" all_of program_alive -- screen_is 1024x768
+    click hot_spot 2
     checks_put_back 0
     ;;
 refused)
@@ -189,13 +215,11 @@ exec /usr/bin/xrandr "$@"
 XRANDR
     chmod +x "$work/bin/xrandr"
     PATH=$work/bin:$PATH start_launcher
-    check "a nested server's window shows the program" \
-        eval 'wait_until "the window" xdotool search --onlyvisible --name "^bigletters$" &&
-            wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
-    check "the screen is as it was" test "$(screen_size)" = 1600x1200
+    nested_server_shows_program "a nested server's window shows the program"
+    check "the screen is as it was" screen_is 1600x1200
     check "standard error says why" grep -q 'did not switch to 1024 x 768 (xrandr: Configure crtc 0 failed)' "$work/stderr"
-    check "no state is left behind" test -z "$(state_files)"
-    click 988 36 2
+    check "no state is left behind" no_state_left
+    click hot_spot 2
     wait_for_exit
     check "the hot spot ends it with status 0" test "$exit_status" = 0
     ;;
@@ -205,16 +229,16 @@ stale_state)
     setsid bash "$launcher" --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
     group=$!
     pids+=("$group")
-    check "the first launcher switches to 1024 x 768" program_fills_screen
+    program_fills_screen "under the first launcher"
     kill -KILL -- "-$group"
     wait "$group" 2>/dev/null || true
     check "killed outright, it leaves the screen switched and its state behind" \
-        eval 'test "$(screen_size)" = 1024x768 && test -n "$(state_files)"'
+        all_of screen_is 1024x768 -- state_recorded
     start_launcher
-    check "the next launcher says it puts the earlier screen back" \
-        wait_until "the message" grep -q 'putting back the screen' "$work/stderr"
+    check_eventually "the next launcher says it puts the earlier screen back" \
+        grep -q 'putting back the screen' "$work/stderr"
     checks_while_switched
-    click 988 36 2
+    click hot_spot 2
     checks_put_back 0
     ;;
 dpi_192 | dpi_120)
@@ -222,39 +246,38 @@ dpi_192 | dpi_120)
     echo "Xft.dpi: ${case#dpi_}" | xrdb -merge
     QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2 start_launcher
     checks_while_switched
-    check "no message about the screen" eval '! xdotool search --onlyvisible --name "^Napaka$"'
-    click 988 36 2
+    check "no message about the screen" no_window Napaka
+    click hot_spot 2
     checks_put_back 0
     ;;
 no_mode)
     start_x 1920x1080
     start_launcher
     # the program's window is inside the nested server; this display sees the server's window
-    check "a nested server's window shows the program from the top left corner" \
-        eval 'wait_until "the window" xdotool search --onlyvisible --name "^bigletters$" &&
-            wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
-    xdotool mousemove 500 400
+    nested_server_shows_program \
+        "a nested server's window shows the program from the top left corner"
+    point Form1.centre
+    xdotool mousemove "$point_x" "$point_y"
     key a
-    check "typing into the window shows a picture" \
-        wait_until "a's picture" eval 'shoot && near 505 81 255 0 0 && near 890 670 255 0 0'
-    check "the screen outside the window is not the program's" eval '! background 1500 900 2>/dev/null'
-    check "the screen is not switched" test "$(screen_size)" = 1920x1080
-    click 988 36 2
+    check_eventually "typing into the window shows a picture" \
+        screen_shows picture_corner=red Picture1.bottom_right-13-9=red
+    # a point of the 1920 x 1080 screen well outside the 1024 x 768 window
+    check "the screen outside the window is not the program's" screen_shows 1500,900='!background'
+    check "the screen is not switched" screen_is 1920x1080
+    click hot_spot 2
     wait_for_exit
     check "the hot spot ends the program and the launcher with status 0" test "$exit_status" = 0
     check "standard error says why there is a window" \
         grep -q 'offers no 1024 x 768 mode; showing the program in a 1024 x 768 window' "$work/stderr"
-    check "the nested server is gone" eval '! xdotool search --name "^bigletters$"'
+    check "the nested server is gone" window_gone bigletters
     ;;
 wayland)
     start_xephyr 1600x1200
     WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland start_launcher
-    check "a nested server's window shows the program" \
-        eval 'wait_until "the window" xdotool search --onlyvisible --name "^bigletters$" &&
-            wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
-    check "the screen is as it was" test "$(screen_size)" = 1600x1200
+    nested_server_shows_program "a nested server's window shows the program"
+    check "the screen is as it was" screen_is 1600x1200
     check "standard error says why" grep -q 'this is a Wayland session' "$work/stderr"
-    click 988 36 2
+    click hot_spot 2
     wait_for_exit
     check "the hot spot ends it with status 0" test "$exit_status" = 0
     ;;
@@ -262,15 +285,19 @@ display_gone)
     start_xephyr 1600x1200
     start_launcher
     checks_while_switched
-    # hold the display's number with a lock of this live shell, so that no X server that another
-    # test starts meanwhile takes it and answers in the gone one's place
-    lock=/tmp/.X${DISPLAY#:}-lock
-    printf '%10d\n' $$ >"$lock"
+    # Hold the display's number, so that no X server another test starts meanwhile takes it and
+    # answers in the gone one's place. Servers started with -displayfd write no lock file: they
+    # take the first number whose sockets they can make, and a folder where the socket file goes
+    # cannot be replaced by one. The server still listens on its abstract socket until killed.
+    placeholder=/tmp/.X11-unix/X${DISPLAY#:}
+    rm -f "$placeholder"
+    mkdir "$placeholder"
+    trap 'rmdir "$placeholder" 2>/dev/null || true; cleanup' EXIT
     kill -KILL "$xephyr"
     wait_for_exit
-    rm -f "$lock"
+    rmdir "$placeholder"
     check "the launcher ends with a status other than 0" \
-        eval 'test "$exit_status" != 0 && test "$exit_status" != running'
+        all_of test "$exit_status" != 0 -- test "$exit_status" != running
     check "standard error says the display went away" grep -q 'went away' "$work/stderr"
     ;;
 unknown_option | no_xrandr)
@@ -289,8 +316,8 @@ unknown_option | no_xrandr)
     wait_for_exit
     check "the launcher ends with status 2" test "$exit_status" = 2
     check "standard error says: $message" grep -qF "bigletters-launch: $message" "$work/stderr"
-    check "the screen is unchanged" test "$(screen_size)" = 1600x1200
-    check "no program was started" eval '! xdotool search --name "^Form1$"'
+    check "the screen is unchanged" screen_is 1600x1200
+    check "no program was started" window_gone Form1
     ;;
 no_display)
     env -u DISPLAY -u WAYLAND_DISPLAY bash "$launcher" >"$work/stdout" 2>"$work/stderr" &&

@@ -43,13 +43,15 @@ declare -A named_points=(
 # the logical resolution of the screen: the layout scales with it, as twips do
 layout_dpi=96
 
+# colours[NAME]="R G B"; a script may add colours of its own fixtures
+declare -A colours=(
+    [background]="128 128 255" # the window's colour
+    [red]="255 0 0" [lime]="0 255 0" [blue]="0 0 255"
+    [yellow]="255 255 0" [magenta]="255 0 255" [white]="255 255 255"
+)
 colour_of() { # colour_of NAME: "R G B"
-    case $1 in
-    background) echo "128 128 255" ;; # the window's colour
-    red) echo "255 0 0" ;; lime) echo "0 255 0" ;; blue) echo "0 0 255" ;;
-    yellow) echo "255 255 0" ;; magenta) echo "255 0 255" ;;
-    *) echo "no colour named $1" >&2; return 2 ;;
-    esac
+    [ -n "${colours[$1]:-}" ] || { echo "no colour named $1" >&2; return 2; }
+    echo "${colours[$1]}"
 }
 
 scaled() { echo $(($1 * layout_dpi / 96)); }
@@ -125,7 +127,10 @@ pass() { echo "ok: $*"; }
 
 # keep_failure_shot: saves the screen as it is for the failure just counted
 keep_failure_shot() {
-    [ -n "${DISPLAY:-}" ] && import -window root "$work/shot.png" 2>/dev/null && keep_last_shot
+    # before the X server starts there is no screen, and the test goes on to its next check
+    if [ -n "${DISPLAY:-}" ] && import -window root "$work/shot.png" 2>/dev/null; then
+        keep_last_shot
+    fi
 }
 # keep_last_shot: saves the last screenshot for the failure just counted, beside the test's log
 keep_last_shot() {
@@ -167,11 +172,16 @@ shows_now() {
 # check_eventually DESCRIPTION EXPECTATION [-- EXPECTATION]...: takes screenshots until all the
 # expectations hold on one, or eventually_seconds pass; a failure tells what the last screenshot
 # showed, and keeps it
-check_eventually() {
-    local what=$1
-    shift
+check_eventually() { check_within "$eventually_seconds" "$@"; }
+
+# check_within SECONDS DESCRIPTION EXPECTATION [-- EXPECTATION]...: check_eventually with a
+# deadline of its own, measured by the clock however long each screenshot takes; for a check
+# whose deadline is what it tests
+check_within() {
+    local seconds=$1 what=$2
+    shift 2
     checks=$((checks + 1))
-    if poll_until "$eventually_seconds" shows_now "$@"; then
+    if poll_until "$seconds" shows_now "$@"; then
         pass "$what"
         return
     fi
@@ -252,6 +262,22 @@ region_changed() {
 no_window() {
     window_shown "$1" || return 0
     echo "a window titled $1 is shown" >&2
+    return 1
+}
+
+# window_mapped NAME: a window titled NAME is mapped
+window_mapped() {
+    window_shown "$1" && return 0
+    echo "no window titled $1 is shown" >&2
+    return 1
+}
+
+# screen_is WIDTHxHEIGHT: the X screen's current size, as RandR reports it
+screen_is() {
+    local size
+    size=$(screen_size)
+    [ "$size" = "$1" ] && return 0
+    echo "the screen is ${size:-of no size RandR reports}, not $1" >&2
     return 1
 }
 

@@ -14,22 +14,15 @@ exif_oriented() {
     } >"$out"
 }
 
-# shows_exactly X Y FILE: the last screenshot holds FILE's pixels, exactly, from X,Y on
+# shows_exactly POINT FILE: the last screenshot holds FILE's pixels, exactly, from POINT (see point)
+# on
 shows_exactly() {
     local size differing
-    size=$(identify -format '%wx%h' "$3")
-    convert "$work/shot.png" -crop "${size}+$1+$2" +repage "$work/region.png"
-    differing=$(compare -metric AE "$work/region.png" "$3" null: 2>&1 || true)
+    point "$1" || return 2
+    size=$(identify -format '%wx%h' "$2")
+    convert "$work/shot.png" -crop "${size}+$point_x+$point_y" +repage "$work/region.png"
+    differing=$(compare -metric AE "$work/region.png" "$2" null: 2>&1 || true)
     [ "$differing" = 0 ] && return 0
-    echo "  $differing pixels of the screen at $1,$2 differ from $3" >&2
+    echo "$differing pixels of the screen at $point_x,$point_y differ from $2" >&2
     return 1
-}
-
-# eventually_shows DESCRIPTION COMMAND...: shoots until the command holds on the screenshot, up to
-# five seconds
-eventually_shows() {
-    local what=$1
-    shift
-    shot_holds() { shoot && "$@" 2>/dev/null; }
-    check "$what" wait_until "$what" shot_holds "$@"
 }

@@ -21,13 +21,12 @@ cd "$work"
 start_x 1024x768
 start_program "$folder"
 key p
-# the picture area's top left corner is at 504,80
-upright() {
-    near 604 230 255 0 0 && near 804 230 0 255 0 && near 604 530 0 0 255 && near 804 530 255 255 255 &&
-        near 510 86 255 0 0 && near 898 674 255 255 255
-}
-eventually_shows "the photo stored on its side shows upright, from its top left corner" upright
-click 988 36 2
+# each cell's centre, and a pixel inside the shown corner's first and last
+check_eventually "the photo stored on its side shows upright, from its top left corner" \
+    screen_shows Picture1.centre-100-150=red Picture1.centre+100-150=lime \
+    Picture1.centre-100+150=blue Picture1.centre+100+150=white \
+    picture_corner+5+5=red Picture1.bottom_right-5-5=white
+click hot_spot 2
 wait_for_exit
 check "the program ends with status 0" test "$exit_status" = 0
 finish

@@ -15,17 +15,22 @@ bash "$session" --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
 app=$!
 pids+=("$app")
 
-check "the screen is 1024 x 768" \
-    wait_until "a 1024 x 768 screen" eval 'test "$(screen_size)" = 1024x768'
-check "the program fills the screen" \
-    eval 'wait_until "the window" xdotool search --onlyvisible --name "^Form1$" &&
-        wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
+check_eventually "the screen is 1024 x 768" screen_is 1024x768
+check_eventually "the program fills the screen" \
+    window_mapped Form1 -- screen_shows Form1.top_left=background Form1.bottom_right=background
 key a
-check "typing shows a picture" \
-    wait_until "a's picture" eval 'shoot && near 505 81 255 0 0 && near 890 670 255 0 0'
-check "nothing is recorded to put back" \
-    eval 'test -z "$(find "$XDG_RUNTIME_DIR/bigletters" -name "*.xrandr*" 2>/dev/null)"'
-click 988 36 2
+check_eventually "typing shows a picture" \
+    screen_shows picture_corner=red Picture1.bottom_right-13-9=red
+# nothing_recorded: the session, unlike the launcher, records no screen to put back
+nothing_recorded() {
+    local recorded
+    recorded=$(find "$XDG_RUNTIME_DIR/bigletters" -name '*.xrandr*' 2>/dev/null)
+    [ -z "$recorded" ] && return 0
+    echo "recorded: $recorded" >&2
+    return 1
+}
+check "nothing is recorded to put back" nothing_recorded
+click hot_spot 2
 wait_for_exit
 check "the session script ends with the program, status 0" test "$exit_status" = 0
 finish

@@ -20,19 +20,18 @@ cp "$work/folder/Slike/a.jpg" "$work/folder/Slike/a.new" &&
     mv "$work/folder/Slike/a.new" "$work/folder/Slike/a.jpg"
 xdotool key --delay 5 $(printf 'a %.0s' $(seq 40)) e
 # one decode of the photo, which the first key started, is half a second; forty are twenty
-check "after 40 keys of the photo, e shows its picture promptly" \
-    within 4 "the picture of e" shows_colour 700 380 0 255 0
-check "and its letter" test "$(dark_pixels 128 160 361 433)" -gt 8000
+check_within 4 "after 40 keys of the photo, e shows its picture promptly" \
+    screen_shows Picture1.centre=lime
+check "and its letter" region_dark Crka '>' 8000
 
 key a
-check "the photo shows when its key is typed again" \
-    wait_until "the photo" shows_colour 700 380 255 0 0
+check_eventually "the photo shows when its key is typed again" screen_shows Picture1.centre=red
 
 cp "$work/folder/Slike/a.jpg" "$work/folder/Slike/a.new" &&
     mv "$work/folder/Slike/a.new" "$work/folder/Slike/a.jpg"
 xdotool key --delay 5 $(printf 'a %.0s' $(seq 40))
-click 988 36 2
-within 4 "the end of the program" eval '! program_alive'
+click hot_spot 2
+check_within 4 "the hot spot ends the program while the photo decodes" program_ended
 wait_for_exit
-check "the hot spot ends the program while the photo decodes" test "$exit_status" = 0
+check "it ends with status 0" test "$exit_status" = 0
 finish
