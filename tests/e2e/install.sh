@@ -81,13 +81,12 @@ click hot_spot 2
 wait_for_exit
 check "the hot spot ends it with status 0" test "$exit_status" = 0
 
-# The launcher ends before its watchdog lets go of the display's lock: the watchdog finishes the
-# half-second sleep it is in first, and a launcher started meanwhile refuses to run. Here the
-# second start is the test's, not the user's: wait for the lock rather than fail on it.
+# a parent who starts it again at once finds the display free: the launcher's watchdog, which
+# holds the display's lock too, has ended before the launcher did
 display_free() {
     flock -n "$XDG_RUNTIME_DIR/bigletters/screen-${DISPLAY//[^[:alnum:].]/_}.lock" true
 }
-wait_until "the first launcher's watchdog to let go of the display" display_free
+check "right after the launcher ends, the display is free for the next start" display_free
 
 # with no user-dirs.dirs, the pictures folder is the home folder
 mkdir "$home/Slike"
