@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Key latency of bigletters, measured from outside as a child would feel it: on an X server with
-// a screen for each program, a key goes in through XTEST and the driver polls the screen until the
-// key's picture shows. The program under test and two floors built from bench/ take the same keys
+// Key latency of bigletters, measured from outside as a child would feel it: on an X server for
+// each program, a key goes in through XTEST and the driver polls the screen until the key's
+// picture shows. The program under test and two floors built from bench/ take the same keys
 // in turn, key by key, so that the machine's noise falls on all three alike.
-//   usage: key_latency --display :N --fixtures DIR --work DIR
+//   usage: key_latency --displays :P,:B,:F --fixtures DIR --work DIR
 //                      --program PATH --bare PATH --fair PATH [--quick] [--bare-whole-window]
-// script/bench starts the X server and passes all of this.
+// script/bench starts the X servers and passes all of this.
 #include "latency_bench.h"
 #include "latency_fixtures.h"
 #include "latency_report.h"
@@ -28,17 +28,32 @@ namespace {
 
 struct Options
 {
-    std::string display, fixtures, work;
+    std::string displays, fixtures, work;
     std::array<std::string, 3> executables;
     bool quick = false;
     bool bareWholeWindow = false;
 };
 
+// "program,bare,fair": the X display of each contender
+std::array<std::string, 3> splitDisplays(const std::string &list)
+{
+    std::array<std::string, 3> names;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t end = list.find(',', start);
+        if ((end == std::string::npos) != (i + 1 == names.size()))
+            throw std::runtime_error("--displays needs three displays: program,bare,fair");
+        names[i] = list.substr(start, end == std::string::npos ? end : end - start);
+        start = end + 1;
+    }
+    return names;
+}
+
 Options parse(int argc, char *argv[])
 {
     Options options;
     const std::map<std::string, std::string *> valued{
-        {"--display", &options.display},     {"--fixtures", &options.fixtures},
+        {"--displays", &options.displays},   {"--fixtures", &options.fixtures},
         {"--work", &options.work},           {"--program", &options.executables[0]},
         {"--bare", &options.executables[1]}, {"--fair", &options.executables[2]}};
     for (int i = 1; i < argc; ++i) {
@@ -187,12 +202,12 @@ Samples runBurst(Bench &bench, Role role, const Rounds &rounds)
     bench.restage(role, 'h');
     bench.restage(role, 'i');
     for (int i = 0; i < 199; ++i) {
-        bench.x().press('h');
-        bench.x().release('h');
+        bench.x(role).press('h');
+        bench.x(role).release('h');
     }
-    bench.x().press('i');
-    bench.x().release('i');
-    bench.x().flush();
+    bench.x(role).press('i');
+    bench.x(role).release('i');
+    bench.x(role).flush();
     const Clock::time_point sent = Clock::now();
     bool outOfOrder = false;
     Samples samples;
@@ -216,19 +231,19 @@ Samples runHold(Bench &bench, Role role, const Rounds &rounds)
     bench.focus(role);
     bench.restage(role, 'h');
     const Clock::time_point down = Clock::now();
-    bench.x().press('h');
-    bench.x().flush();
+    bench.x(role).press('h');
+    bench.x(role).flush();
     pause(660);
     while (msSince(down) < rounds.holdMs) {
-        bench.x().release('h');
-        bench.x().press('h');
-        bench.x().flush();
+        bench.x(role).release('h');
+        bench.x(role).press('h');
+        bench.x(role).flush();
         pause(40);
     }
-    bench.x().release('h');
-    bench.x().press('a');
-    bench.x().release('a');
-    bench.x().flush();
+    bench.x(role).release('h');
+    bench.x(role).press('a');
+    bench.x(role).release('a');
+    bench.x(role).flush();
     const Clock::time_point released = Clock::now();
     bool outOfOrder = false;
     Samples samples;
@@ -291,8 +306,8 @@ int main(int argc, char *argv[])
         const Options options = parse(argc, argv);
         const Rounds rounds = options.quick ? quickRun : fullRun;
         makeFixtures(options.fixtures);
-        Bench bench(options.display, options.fixtures, options.work, options.executables,
-                    rounds.stuckMs);
+        Bench bench(splitDisplays(options.displays), options.fixtures, options.work,
+                    options.executables, rounds.stuckMs);
         if (options.bareWholeWindow)
             bench.contender(Role::Bare).arguments = {"--whole-window"};
         Report report(options.quick, options.bareWholeWindow, rounds.stuckMs);

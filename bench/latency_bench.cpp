@@ -24,12 +24,14 @@ std::string pictureName(char key, const fs::path &fixtures)
 
 } // namespace
 
-Bench::Bench(const std::string &name, const std::string &fixtures, const std::string &work,
-             const std::array<std::string, 3> &executables, double timeoutMs)
-    : display(name), displayName(name), fixtureFolder(fixtures), timeout(timeoutMs)
+Bench::Bench(const std::array<std::string, 3> &names, const std::string &fixtures,
+             const std::string &work, const std::array<std::string, 3> &executables,
+             double timeoutMs)
+    : displayNames(names), fixtureFolder(fixtures), timeout(timeoutMs)
 {
-    if (display.screenCount() < 3)
-        throw std::runtime_error("the X server needs three screens, one for each program");
+    for (const Role role : allRoles)
+        displays[static_cast<std::size_t>(role)] =
+            std::make_unique<XDisplay>(names[static_cast<std::size_t>(role)]);
     for (const Role role : allRoles) {
         Contender &c = contender(role);
         c.role = role;
@@ -50,15 +52,17 @@ Bench::Bench(const std::string &name, const std::string &fixtures, const std::st
 void Bench::start(Role role)
 {
     Contender &c = contender(role);
-    const int screen = screenOf(role);
+    const int screen = 0;
+    const XDisplay &display = x(role);
     c.process = std::make_unique<Process>(c.executable, c.arguments, c.folder,
-                                          displayName + "." + std::to_string(screen));
+                                          displayNames[static_cast<std::size_t>(role)]);
     c.shownKey = 0;
     const Clock::time_point started = Clock::now();
     while (true) {
         if (!c.process->alive())
             throw std::runtime_error(c.executable + " ended at start");
-        if (const auto window = display.findWindow(screen, windowTitles[screenOf(role)])) {
+        if (const auto window =
+                display.findWindow(screen, windowTitles[static_cast<std::size_t>(role)])) {
             if (near(display.pixel(screen, {10, 10}), backgroundColour)) {
                 c.window = *window;
                 break;
@@ -92,18 +96,20 @@ void Bench::waitIdle(Role role)
 std::optional<double> Bench::timeStartup(Role role)
 {
     Contender &c = contender(role);
-    const int screen = screenOf(role);
+    const int screen = 0;
+    const XDisplay &display = x(role);
     const Point corner{10, 10};
     // the screen's root is black (Xvfb -br) while no window covers it
     const Clock::time_point cleared = Clock::now();
     while (!near(display.pixel(screen, corner), {0, 0, 0})) {
         if (msSince(cleared) > 10000)
-            throw std::runtime_error("a window stays on screen " + std::to_string(screen));
+            throw std::runtime_error("a window stays on the screen of the " +
+                                     roleNames[static_cast<std::size_t>(role)]);
         pause(1);
     }
     const Clock::time_point started = Clock::now();
     c.process = std::make_unique<Process>(c.executable, c.arguments, c.folder,
-                                          displayName + "." + std::to_string(screen));
+                                          displayNames[static_cast<std::size_t>(role)]);
     std::optional<double> shown;
     while (!shown && msSince(started) < timeout) {
         if (near(display.pixel(screen, corner), backgroundColour))
@@ -143,7 +149,7 @@ void Bench::restage(Role role, char key)
 
 void Bench::focus(Role role)
 {
-    display.focus(contender(role).window);
+    x(role).focus(contender(role).window);
     pause(focusSettleMs);
 }
 
@@ -180,7 +186,8 @@ std::optional<Point> Bench::labelProbe(Role role, char from, char to)
 Landing Bench::tap(Role role, char key, bool timeLabel)
 {
     Contender &c = contender(role);
-    const int screen = screenOf(role);
+    const int screen = 0;
+    const XDisplay &display = x(role);
     const Rgb colour = expected(role, key);
     std::vector<Point> points{{probeX, probeY}};
     if (timeLabel && role != Role::Bare) {
@@ -216,13 +223,14 @@ void Bench::learnLabel(Role role, char key)
     // the whole window has caught up once it is idle for a moment
     pause(50);
     if (role != Role::Bare)
-        contender(role).labelInk[key] = display.ink(screenOf(role), labelArea);
+        contender(role).labelInk[key] = x(role).ink(0, labelArea);
 }
 
 std::optional<double> Bench::waitForPicture(Role role, char key, Clock::time_point sent,
                                             double timeoutMs, bool &outOfOrder)
 {
-    const int screen = screenOf(role);
+    const int screen = 0;
+    const XDisplay &display = x(role);
     const Rgb colour = expected(role, key);
     std::optional<double> shown;
     while (msSince(sent) < timeoutMs) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-// The three programs a run compares, each on its own screen of the one X server.
+// The three programs a run compares, each on an X server of its own.
 enum class Role
 {
     Program,
@@ -49,12 +49,13 @@ struct Contender
 class Bench
 {
 public:
-    Bench(const std::string &display, const std::string &fixtures, const std::string &work,
-          const std::array<std::string, 3> &executables, double timeoutMs);
+    // One X server for each contender, in the order of Role: the program grabs the keyboard of
+    // its server, so that a floor beside it would never see a key.
+    Bench(const std::array<std::string, 3> &displays, const std::string &fixtures,
+          const std::string &work, const std::array<std::string, 3> &executables, double timeoutMs);
 
     Contender &contender(Role role) { return contenders[static_cast<std::size_t>(role)]; }
-    const XDisplay &x() const { return display; }
-    int screenOf(Role role) const { return static_cast<int>(role); }
+    const XDisplay &x(Role role) const { return *displays[static_cast<std::size_t>(role)]; }
     double timeoutMs() const { return timeout; }
 
     // Starts the contender and waits until its window is up and painted.
@@ -88,8 +89,8 @@ public:
 private:
     std::optional<Point> labelProbe(Role role, char from, char to);
 
-    XDisplay display;
-    std::string displayName;
+    std::array<std::unique_ptr<XDisplay>, 3> displays;
+    std::array<std::string, 3> displayNames;
     std::string fixtureFolder;
     double timeout;
     std::array<Contender, 3> contenders;
