@@ -56,18 +56,18 @@ colour_of() { # colour_of NAME: "R G B"
 
 scaled() { echo $(($1 * layout_dpi / 96)); }
 
-# point SPEC: sets point_x and point_y. SPEC is "X,Y" in the layout's pixels, or a point of it:
+# point PLACE: sets point_x and point_y. PLACE is "X,Y" in the layout's pixels, or a point of it:
 # an element's corner or centre, "Picture1.top_left" (the default), top_right, bottom_left,
 # bottom_right (the last pixels inside), centre, or the middle of an edge, left, right, top,
 # bottom; or a named point; either followed by an offset "+DX+DY" ("Izhod.centre-3+0")
 point() {
-    local spec=$1
-    if [[ $spec =~ ^([0-9]+),([0-9]+)$ ]]; then
+    local place=$1
+    if [[ $place =~ ^([0-9]+),([0-9]+)$ ]]; then
         point_x=$(scaled "${BASH_REMATCH[1]}") point_y=$(scaled "${BASH_REMATCH[2]}")
         return
     fi
-    [[ $spec =~ ^([A-Za-z0-9_]+)(\.([a-z_]+))?(([+-][0-9]+)([+-][0-9]+))?$ ]] ||
-        { echo "not a point: $spec" >&2; return 2; }
+    [[ $place =~ ^([A-Za-z0-9_]+)(\.([a-z_]+))?(([+-][0-9]+)([+-][0-9]+))?$ ]] ||
+        { echo "not a point: $place" >&2; return 2; }
     local name=${BASH_REMATCH[1]} anchor=${BASH_REMATCH[3]:-top_left}
     local dx=${BASH_REMATCH[5]:-0} dy=${BASH_REMATCH[6]:-0} x y
     if [ -n "${named_points[$name]:-}" ]; then
@@ -92,7 +92,7 @@ point() {
     point_x=$(scaled $((x + dx))) point_y=$(scaled $((y + dy)))
 }
 
-# rectangle SPEC: sets rect ("WxH+X+Y" for ImageMagick) for an element, "Crka", or the strip of
+# rectangle PLACE: sets rect ("WxH+X+Y" for ImageMagick) for an element, "Crka", or the strip of
 # the screen beside one, "Crka.left_of", right_of, above, below
 rectangle() {
     local name=${1%%.*} side=
@@ -194,11 +194,11 @@ check_within() {
 # screen_shows POINT=COLOUR...: on the last screenshot, each point is within JPEG's error of the
 # named colour, or with "!COLOUR" far from it; one ImageMagick call reads every point
 screen_shows() {
-    local format="" points=() wanted=() spec
-    for spec in "$@"; do
-        point "${spec%%=*}" || return 2
-        points+=("${spec%%=*}@$point_x,$point_y")
-        wanted+=("${spec#*=}")
+    local format="" points=() wanted=() place
+    for place in "$@"; do
+        point "${place%%=*}" || return 2
+        points+=("${place%%=*}@$point_x,$point_y")
+        wanted+=("${place#*=}")
         local at="$point_x,$point_y"
         format+="%[fx:int(255*p{$at}.r)] %[fx:int(255*p{$at}.g)] %[fx:int(255*p{$at}.b)]\n"
     done
