@@ -16,17 +16,6 @@ namespace test_photos {
 
 namespace {
 
-QByteArray jpeg(const QImage &image, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(95);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
-
 // the pixels as stored: the transformation of the orientation, undone
 QImage stored(const QImage &upright, int orientation)
 {
@@ -129,6 +118,17 @@ bool writeHeic(const QImage &picture, const QString &path)
         return false;
     return heif_context_write_to_file(context.get(), path.toUtf8().constData()).code ==
            heif_error_Ok;
+}
+
+QByteArray jpeg(const QImage &image, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
 }
 
 } // namespace test_photos

@@ -9,6 +9,9 @@
 // Photos for the tests, made here so that no binary fixture is kept.
 namespace test_photos {
 
+// The picture as a JPEG of quality 95, baseline or progressive.
+QByteArray jpeg(const QImage &image, bool progressive = false);
+
 // A picture whose upright top half is red and bottom half blue, so that a turn shows.
 QImage upright(const QSize &size);
 

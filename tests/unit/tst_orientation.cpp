@@ -4,6 +4,7 @@
 #include "platform/exif_orientation.h"
 #include "platform/picture_decoder.h"
 #include "platform/picture_memory.h"
+#include "support/test_photos.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -94,17 +95,6 @@ QByteArray exifSegment(int orientation, bool bigEndian)
     return segment('\xE1', QByteArray("Exif\0\0", 6) + tiff);
 }
 
-QByteArray jpeg(const QImage &image, bool progressive)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setQuality(95);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
-
 // the segments spliced in right after the start of the picture
 QByteArray withSegments(const QByteArray &jpeg, const QByteArray &segments)
 {
@@ -139,16 +129,17 @@ void TestOrientation::shownUpright_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QSize>("shownSize");
     for (int orientation = 1; orientation <= 8; ++orientation) {
-        const QByteArray stored = jpeg(storedScene(orientation), false);
+        const QByteArray stored = test_photos::jpeg(storedScene(orientation), false);
         QTest::addRow("orientation %d, little-endian", orientation)
             << withSegments(stored, exifSegment(orientation, false)) << area;
         QTest::addRow("orientation %d, big-endian", orientation)
             << withSegments(stored, exifSegment(orientation, true)) << area;
         QTest::addRow("orientation %d, progressive", orientation)
-            << withSegments(jpeg(storedScene(orientation), true), exifSegment(orientation, false))
+            << withSegments(test_photos::jpeg(storedScene(orientation), true),
+                            exifSegment(orientation, false))
             << area;
     }
-    const QByteArray turned = jpeg(storedScene(6), false);
+    const QByteArray turned = test_photos::jpeg(storedScene(6), false);
     QTest::newRow("XMP in an APP1 before the EXIF one")
         << withSegments(turned,
                         segment('\xE1', QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 34)) +
@@ -156,11 +147,11 @@ void TestOrientation::shownUpright_data()
         << area;
     // the whole scene is shown when the area is larger, turned just the same
     QTest::newRow("orientation 6, smaller than the area")
-        << withSegments(jpeg(storedScene(6).scaled(scene.transposed() / 4), false),
+        << withSegments(test_photos::jpeg(storedScene(6).scaled(scene.transposed() / 4), false),
                         exifSegment(6, false))
         << scene / 4;
     QTest::newRow("orientation 8, smaller than the area")
-        << withSegments(jpeg(storedScene(8).scaled(scene.transposed() / 4), false),
+        << withSegments(test_photos::jpeg(storedScene(8).scaled(scene.transposed() / 4), false),
                         exifSegment(8, false))
         << scene / 4;
 
