@@ -36,12 +36,13 @@ need_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    local install=(apt-get install -y --no-install-recommends "${missing[@]}")
+    # a second install running beside this one (another checkout's tests) is waited for
+    local install=(apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}")
     echo "Installing ${missing[*]}"
     if [ "$(id -u)" -eq 0 ]; then
-        apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive "${install[@]}" >/dev/null
+        apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null && DEBIAN_FRONTEND=noninteractive "${install[@]}" >/dev/null
     elif command -v sudo >/dev/null; then
-        sudo apt-get update -q >/dev/null && sudo DEBIAN_FRONTEND=noninteractive "${install[@]}" >/dev/null
+        sudo apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null && sudo DEBIAN_FRONTEND=noninteractive "${install[@]}" >/dev/null
     else
         echo "Please install the missing packages as root:" >&2
         echo "  ${install[*]}" >&2
