@@ -5,7 +5,7 @@
 #include "main_window/screen_check.h"
 #include "main_window/ui/letter_label.h"
 #include "main_window/ui/picture_box.h"
-#include "main_window/ui/texts.h"
+#include "texts/texts.h"
 #include "platform/ui/focus_keeper.h"
 #include "platform/ui/keyboard_grab.h"
 #include "platform/ui/monitor_covers.h"

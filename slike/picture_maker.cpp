@@ -5,7 +5,7 @@
 #include "main_window/layout.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
-#include "platform/heif_reader.h"
+#include "slike/heif_reader.h"
 
 #include <QBuffer>
 #include <QDir>
