@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main_window/ui/form1.h"
-#include "platform/picture_memory.h"
 #include "platform/ui/screen_saver_suspension.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/user_message.h"
@@ -17,7 +16,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
-    limitPictureReaderMemory();
 
     if (!x11Connection())
         tellOnStandardError(texts::childProofingUnavailable(QGuiApplication::platformName()));
