@@ -3,7 +3,7 @@
 #include "commands.h"
 #include "slike_texts.h"
 
-#include "letter_display/folder_check.h"
+#include "slike/folder_check.h"
 #include "letter_display/letter.h"
 
 #include <QJsonArray>

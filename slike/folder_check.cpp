@@ -4,7 +4,7 @@
 #include "letter_display/letter.h"
 #include "letter_display/letter_display.h"
 #include "letter_display/picture_folder.h"
-#include "main_window/layout.h"
+#include "layout/layout.h"
 #include "platform/code_page.h"
 
 #include <QDir>

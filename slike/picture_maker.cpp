@@ -2,10 +2,10 @@
 #include "picture_maker.h"
 
 #include "letter_display/letter.h"
-#include "main_window/layout.h"
+#include "layout/layout.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
-#include "platform/heif_reader.h"
+#include "slike/heif_reader.h"
 
 #include <QBuffer>
 #include <QDir>
