@@ -5,7 +5,7 @@
 #include "reporter.h"
 #include "slike_texts.h"
 
-#include "main_window/layout.h"
+#include "layout/layout.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
