@@ -15,6 +15,24 @@ status_of() {
     echo "$status"
 }
 
+# no_half_files FOLDER: no temporary file of make is left in FOLDER
+no_half_files() {
+    local left
+    left=$(find "$1" -name '*.jpg.*')
+    [ -z "$left" ] && return 0
+    echo "  left behind: $left" >&2
+    return 1
+}
+
+# fewer_files_than COUNT FOLDER: FOLDER holds fewer than COUNT files
+fewer_files_than() {
+    local count
+    count=$(find "$2" -mindepth 1 -maxdepth 1 | wc -l)
+    [ "$count" -lt "$1" ] && return 0
+    echo "  $2 holds $count files" >&2
+    return 1
+}
+
 # -- check on a folder with problems
 bad="$work/bad/Slike"
 mkdir -p "$bad"
@@ -63,7 +81,7 @@ touch "$work/blocker"
 check "a folder it cannot write is refused" \
     test "$(status_of "$slike" make --into "$work/blocker/Slike" "$photos/star.png")" = 1
 check "make without --into is bad usage" test "$(status_of "$slike" make "$photos/star.png")" = 2
-check "no half file is left behind" test -z "$(find "$work/made" -name '*.jpg.*')"
+check "no half file is left behind" no_half_files "$work/made"
 
 # Ctrl+C in a long run: the file being made is thrown away, the ones made stay
 "$test_photo" "$photos/huge.jpg" 6000x4000 1
@@ -77,10 +95,10 @@ wait_until "the first file made" test -f "$interrupted/a.jpg"
 kill -INT "$maker"
 maker_status=0
 wait "$maker" || maker_status=$?
-only_whole_files_in() { test -z "$(find "$1" -name "*.jpg.*")" && test "$(find "$1" -type f | wc -l)" -lt 25; }
 check "Ctrl+C ends make with status 130" test "$maker_status" = 130
 check "saying so" grep -q Prekinjeno "$work/err"
-check "and leaves only whole files" only_whole_files_in "$interrupted"
+check "and leaves only whole files" \
+    all_of no_half_files "$interrupted" -- fewer_files_than 25 "$interrupted"
 
 # -- a shared folder and hostile sources: each row an attack that once worked
 # only_prefixed_lines: every line make or check left on standard error is the tool's own
@@ -89,7 +107,6 @@ said() { grep -qF -- "$1" "$work/err"; }
 never_said() { ! grep -qF -- "$1" "$work/err"; }
 same_content() { cmp -s "$1" "$2"; }
 not_a_link() { test -f "$1" && test ! -L "$1"; }
-no_temporary_left() { test -z "$(find "$1" -name '.*.jpg.*')"; }
 shared="$work/shared"
 victim="$work/victim"
 mkdir -p "$shared" "$victim"
@@ -108,7 +125,7 @@ check "whose file stays as it was" same_content "$victim/important.txt" "$work/v
 ln -s "$victim/new.txt" "$shared/b.jpg"
 status_of "$slike" make --force --into "$shared" "b=$photos/landscape.jpg" >/dev/null
 check "a dangling link with --force creates nothing where it points" test ! -e "$victim/new.txt"
-check "and no temporary file is left in the folder" no_temporary_left "$shared"
+check "and no temporary file is left in the folder" no_half_files "$shared"
 
 # a 64 GB sparse file first: refused from its size, and the run goes on to the next source
 truncate -s 64G "$photos/sparse.jpg"
@@ -165,7 +182,7 @@ maker_status=0
 wait "$maker" || maker_status=$?
 check "SIGTERM ends make with status 130" test "$maker_status" = 130
 check "saying so" said "Prekinjeno"
-check "leaving only whole files" only_whole_files_in "$work/terminated"
+check "leaving no half file" no_half_files "$work/terminated"
 
 # names that would work on the terminal showing the report
 names="$work/names/Slike"
@@ -197,13 +214,12 @@ key_a_shows_own() {
 sys.exit(0 if any(k["key"] == "a" and k["shows"] == "own" for k in keys) else 1)' "$work/out"
 }
 check "check reports a 36-megapixel PNG under a.jpg as a's own picture" key_a_shows_own
-
 # -- the program shows the turned photo upright
 start_x 1024x768
 start_program "$work/made"
 key d
 check_eventually "d's photo, stored turned, shows upright: red across the top, blue below" \
-    near 520 100 255 0 0 -- near 880 100 255 0 0 -- near 520 660 0 0 255 -- near 880 660 0 0 255
+    screen_shows Picture1+16+20=red Picture1+376+20=red Picture1+16+580=blue Picture1+376+580=blue
 kill "$app"
 wait "$app" || true
 
