@@ -131,7 +131,8 @@ bool jpegCutShortOrDamaged(const QString &path)
     handle.release();
     const JpegSource read = readJpegSource(file.get(), QSize(1, 1),
                                            static_cast<long>(pictureMemoryBound(status.st_size)));
-    return read.cutShort || (read.image.isNull() && !read.tooLarge);
+    // an eighth of a real photo always fits its file's bound; only a false header does not
+    return read.cutShort || read.image.isNull();
 }
 
 FolderProblem problemOfKind(FolderProblemKind kind, const QString &name)
