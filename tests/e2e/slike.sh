@@ -7,6 +7,7 @@
 
 slike=${SLIKE:?set SLIKE to bigletters-slike}
 test_photo=${TEST_PHOTO:?set TEST_PHOTO to the test photo maker}
+without_code_page=${WITHOUT_CODE_PAGE:?set WITHOUT_CODE_PAGE to the library that hides the code page}
 
 # status_of COMMAND...: prints the command's exit status, its output in $work/out
 status_of() {
@@ -57,6 +58,12 @@ check "the table shows a's own picture" grep -qE '^a +svojo sliko +a.jpg$' "$wor
 check "check in the folder's parent looks at ./Slike" grep -qF '"folder": "Slike"' "$work/out"
 check "bad usage ends with status 2" test "$(status_of "$slike" check --bogus)" = 2
 check "no command is bad usage too" test "$(status_of "$slike")" = 2
+# a sanitizer's runtime would otherwise insist on being loaded before the preloaded library
+check "a system without the code page ends check with status 1" test "$(
+    LD_PRELOAD=$without_code_page ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+        status_of "$slike" check "$bad")" = 1
+check "saying so in the program's words" \
+    grep -qF "bigletters-slike: Sistem ne pozna kodne strani windows-1250" "$work/err"
 
 # -- make a whole folder from photos
 photos="$work/photos"
