@@ -233,6 +233,7 @@ wait "$app" || true
 # -- and the large PNG as check said
 start_program "$work/large"
 key a
-check_eventually "the program shows the 36-megapixel PNG's corner, as check said" \
+# a PNG is decoded whole before its corner is cut: seconds on a sanitizer's build
+check_within 60 "the program shows the 36-megapixel PNG's corner, as check said" \
     shows_exactly Picture1 "$work/large-corner.png"
 finish
