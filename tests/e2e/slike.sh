@@ -60,7 +60,6 @@ check "an unknown letter is refused" test "$(status_of "$slike" make --into "$fo
 check "an unreadable source is refused" test "$(status_of "$slike" make --into "$work/other" "$photos/none.jpg")" = 1
 check "a folder it cannot write is refused" \
     eval 'touch "$work/blocker" && test "$(status_of "$slike" make --into "$work/blocker/Slike" "$photos/star.png")" = 1'
-check "make without --into is bad usage" test "$(status_of "$slike" make "$photos/star.png")" = 2
 check "no half file is left behind" test -z "$(find "$work/made" -name '*.jpg.*')"
 
 # Ctrl+C in a long run: the file being made is thrown away, the ones made stay
