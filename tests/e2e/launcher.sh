@@ -24,7 +24,7 @@
 #     display_gone    the X server goes away under the program
 #     unknown_option  a message, status 2 and the screen unchanged
 #     no_xrandr       the same without xrandr
-#     no_display      "bigletters-launch: no display", status 2
+#     no_display      "bigletters-launch: ni zaslona" (no display), status 2
 . "$(dirname "$0")/lib.sh"
 launcher=$(dirname "$0")/../../app/bigletters-launch
 # what a launcher killed outright leaves in its temporary folder goes with the test's
@@ -196,7 +196,7 @@ second)
     timeout 10 bash "$launcher" --folder "$folder" >"$work/second.stdout" 2>"$work/second.stderr" &&
         status=0 || status=$?
     check "the second launcher ends with status 2" test "$status" = 2
-    check "it says why" grep -qF "bigletters already runs on the display $DISPLAY" "$work/second.stderr"
+    check "it says why" grep -qF "bigletters že teče na zaslonu $DISPLAY" "$work/second.stderr"
     app=$first
     check "the first program runs on at 1024 x 768" all_of program_alive -- screen_is 1024x768
     click hot_spot 2
@@ -217,7 +217,7 @@ XRANDR
     PATH=$work/bin:$PATH start_launcher
     nested_server_shows_program "a nested server's window shows the program"
     check "the screen is as it was" screen_is 1600x1200
-    check "standard error says why" grep -q 'did not switch to 1024 x 768 (xrandr: Configure crtc 0 failed)' "$work/stderr"
+    check "standard error says why" grep -qF 'se ni preklopil na 1024 × 768 (xrandr: Configure crtc 0 failed)' "$work/stderr"
     check "no state is left behind" no_state_left
     click hot_spot 2
     wait_for_exit
@@ -236,7 +236,7 @@ stale_state)
         all_of screen_is 1024x768 -- state_recorded
     start_launcher
     check_eventually "the next launcher says it puts the earlier screen back" \
-        grep -q 'putting back the screen' "$work/stderr"
+        grep -q 'vračam zaslon' "$work/stderr"
     checks_while_switched
     click hot_spot 2
     checks_put_back 0
@@ -268,7 +268,7 @@ no_mode)
     wait_for_exit
     check "the hot spot ends the program and the launcher with status 0" test "$exit_status" = 0
     check "standard error says why there is a window" \
-        grep -q 'offers no 1024 x 768 mode; showing the program in a 1024 x 768 window' "$work/stderr"
+        grep -qF 'nima načina 1024 × 768, ki bi ga lahko dodal ali pomanjšal zaslon nanj' "$work/stderr"
     check "the nested server is gone" window_gone bigletters
     ;;
 wayland)
@@ -276,7 +276,7 @@ wayland)
     WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland start_launcher
     nested_server_shows_program "a nested server's window shows the program"
     check "the screen is as it was" screen_is 1600x1200
-    check "standard error says why" grep -q 'this is a Wayland session' "$work/stderr"
+    check "standard error says why" grep -q 'to je seja Wayland' "$work/stderr"
     click hot_spot 2
     wait_for_exit
     check "the hot spot ends it with status 0" test "$exit_status" = 0
@@ -298,20 +298,20 @@ display_gone)
     rmdir "$placeholder"
     check "the launcher ends with a status other than 0" \
         all_of test "$exit_status" != 0 -- test "$exit_status" != running
-    check "standard error says the display went away" grep -q 'went away' "$work/stderr"
+    check "standard error says the display went away" grep -q 'je med delovanjem programa izginil' "$work/stderr"
     ;;
 unknown_option | no_xrandr)
     start_xephyr 1600x1200
     if [ "$case" = unknown_option ]; then
         start_launcher --frobnicate
-        message="unknown option '--frobnicate'"
+        message="neznana možnost »--frobnicate«"
     else
         # every command there is but xrandr
         mkdir "$work/bin"
         ln -s /usr/bin/* "$work/bin/"
         rm "$work/bin/xrandr"
         PATH=$work/bin start_launcher
-        message="xrandr is missing: install x11-xserver-utils"
+        message="manjka xrandr: namestite paket x11-xserver-utils"
     fi
     wait_for_exit
     check "the launcher ends with status 2" test "$exit_status" = 2
@@ -324,7 +324,7 @@ no_display)
         status=0 || status=$?
     check "the launcher ends with status 2" test "$status" = 2
     check "it says there is no display" \
-        test "$(cat "$work/stderr")" = "bigletters-launch: no display"
+        test "$(cat "$work/stderr")" = "bigletters-launch: ni zaslona"
     ;;
 *)
     echo "usage: $0 CASE (see the top of this file)" >&2
