@@ -52,7 +52,10 @@ esac
 
 # the recipe's photos, each a colour of its own
 picture "$home/fotke/avto.jpg" 800x1200 lime
-convert -size 600x900 xc:blue "$home/fotke/banana.heic"
+# a real HEIC where ImageMagick has libheif's encoder, else a PNG under that name, which the tool
+# reads by its content all the same
+convert -size 600x900 xc:blue "$home/fotke/banana.heic" 2>/dev/null ||
+    convert -size 600x900 xc:blue "PNG:$home/fotke/banana.heic"
 picture "$home/fotke/IMG_0042.HEIC" 600x900 magenta
 convert -size 600x900 xc:yellow "$home/fotke/zvezda.png"
 
