@@ -30,14 +30,18 @@ case $case in
 slovenian | old_place | unprepared)
     export LANG=sl_SI.UTF-8
     # as xdg-user-dirs-update writes it for Slovenian
-    printf '%s\n' 'XDG_DESKTOP_DIR="$HOME/Namizje"' 'XDG_PICTURES_DIR="$HOME/Slike"' \
-        >"$home/.config/user-dirs.dirs"
+    cat >"$home/.config/user-dirs.dirs" <<'DIRS'
+XDG_DESKTOP_DIR="$HOME/Namizje"
+XDG_PICTURES_DIR="$HOME/Slike"
+DIRS
     mkdir "$home/Slike"
     family=$home/Slike
     ;;
 english)
     export LANG=en_GB.UTF-8
-    printf '%s\n' 'XDG_PICTURES_DIR="$HOME/Pictures"' >"$home/.config/user-dirs.dirs"
+    cat >"$home/.config/user-dirs.dirs" <<'DIRS'
+XDG_PICTURES_DIR="$HOME/Pictures"
+DIRS
     mkdir "$home/Pictures"
     family=$home/Pictures/Slike
     ;;
@@ -63,7 +67,7 @@ convert -size 600x900 xc:yellow "$home/fotke/zvezda.png"
 # lines joined where they go on
 recipe_step() {
     sed -n '/^## Preparing pictures/,/^## /p' "$readme" |
-        sed -n "/^$1\\. /,/^[0-9]\\. /p" | sed -n '/^ *```sh$/,/^ *```$/p' | sed '/```/d' |
+        sed -n "/^$1\\. /,/^[0-9]\\. /p" | sed -n "/^ *\`\`\`sh\$/,/^ *\`\`\`\$/p" | sed '/```/d' |
         sed -e :a -e '/\\$/N; s/\\\n//; ta'
 }
 make_commands=$(recipe_step 2)
@@ -71,8 +75,8 @@ check "the README's recipe has a make command" grep -q '^ *bigletters-slike make
 
 not() { ! "$@"; }
 launch() {
-    env -u BIGLETTERS bash -c 'BIGLETTERS=$1 exec bigletters-launch' _ "$program" \
-        >"$work/stdout" 2>"$work/stderr" &
+    # the installed launcher, with the program under test in place of an installed one
+    BIGLETTERS=$program bigletters-launch >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=("$app")
 }

@@ -88,11 +88,12 @@ window_gone() {
     return 1
 }
 
-# stand_in_xrandr BODY: an xrandr on PATH, a bash script of BODY that may call the real one as
+# stand_in_xrandr <<BODY: an xrandr on PATH, a bash script of BODY that may call the real one as
 # $real; $marks is a folder where it may leave marks for the test
 stand_in_xrandr() {
     mkdir -p "$work/bin" "$work/marks"
-    printf '%s\n' '#!/usr/bin/env bash' "real=/usr/bin/xrandr marks=$work/marks" "$1" >"$work/bin/xrandr"
+    { printf '%s\n' '#!/usr/bin/env bash' "real=/usr/bin/xrandr marks=$work/marks" && cat; } \
+        >"$work/bin/xrandr"
     chmod +x "$work/bin/xrandr"
 }
 marked() { [ -e "$work/marks/$1" ] || { echo "no mark $1" >&2 && return 1; }; }
@@ -316,7 +317,7 @@ scaled)
     # the program on a real 1024 x 768 screen; the stand-in plays an output of 1920 x 1080 that
     # takes no added mode but scales, and logs every change
     start_x 1024x768
-    stand_in_xrandr '
+    stand_in_xrandr <<'XRANDR'
 log=$marks/calls
 case $* in
 --query | --verbose) ;;
@@ -330,7 +331,8 @@ fi
 echo "Screen 0: minimum 320 x 200, current $current, maximum 16384 x 16384"
 echo "HDMI-1 connected primary $geometry (normal left inverted right x axis y axis) 527mm x 296mm"
 [ "$*" != --verbose ] || printf "\tTransform:  1.000000 0.000000 0.000000\n\t            0.000000 1.000000 0.000000\n\t            0.000000 0.000000 1.000000\n"
-echo "   1920x1080     60.00*+"'
+echo "   1920x1080     60.00*+"
+XRANDR
     PATH=$work/bin:$PATH start_launcher
     program_fills_screen
     click hot_spot 2
@@ -349,11 +351,12 @@ echo "   1920x1080     60.00*+"'
 no_mode)
     start_x 1920x1080
     # an output that takes neither an added mode nor a transform
-    stand_in_xrandr '
+    stand_in_xrandr <<'XRANDR'
 case $* in
 *--addmode* | *--scale-from*) echo "X Error of failed request:  BadMatch" >&2; exit 1 ;;
 esac
-exec $real "$@"'
+exec $real "$@"
+XRANDR
     PATH=$work/bin:$PATH start_launcher
     # the program's window is inside the nested server; this display sees the server's window
     nested_server_shows_program \
@@ -438,8 +441,10 @@ spelling_screen | spelling_unix)
     ;;
 hung_query | term_during_query)
     start_xephyr 1600x1200
-    stand_in_xrandr '[ "$*" != --query ] || { touch "$marks/asked"; exec sleep 600; }
-exec $real "$@"'
+    stand_in_xrandr <<'XRANDR'
+[ "$*" != --query ] || { touch "$marks/asked"; exec sleep 600; }
+exec $real "$@"
+XRANDR
     PATH=$work/bin:$PATH start_launcher
     check_eventually "the launcher asks xrandr" marked asked
     if [ "$case" = term_during_query ]; then
@@ -459,14 +464,18 @@ kill_during_switch | kill_during_restore | hung_restore)
     start_xephyr 1600x1200
     if [ "$case" = kill_during_switch ]; then
         # switches, then does not return
-        stand_in_xrandr 'case " $* " in
+        stand_in_xrandr <<'XRANDR'
+case " $* " in
 *" --mode 1024x768 "*) $real "$@"; touch "$marks/hangs"; exec sleep 600 ;;
 esac
-exec $real "$@"'
+exec $real "$@"
+XRANDR
     else
         # the first call that puts the screen back hangs without doing anything
-        stand_in_xrandr '[ "$1" != --fb ] || [ -e "$marks/hangs" ] || { touch "$marks/hangs"; exec sleep 600; }
-exec $real "$@"'
+        stand_in_xrandr <<'XRANDR'
+[ "$1" != --fb ] || [ -e "$marks/hangs" ] || { touch "$marks/hangs"; exec sleep 600; }
+exec $real "$@"
+XRANDR
     fi
     PATH=$work/bin:$PATH start_launcher
     if [ "$case" = kill_during_switch ]; then
