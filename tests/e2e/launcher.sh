@@ -21,12 +21,14 @@
 #     added_mode      on a 1920 x 1080 Xvfb, whose output has no 1024 x 768 mode: the standard
 #                     mode is added for the program's run, and taken away after; added_mode_kill
 #                     the same with the launcher killed outright
+#     added_mode_stale the same after a launcher killed outright with its watchdog: the next
+#                     one puts the screen back and the mode away first
 #     scaled          a stand-in xrandr whose output takes no added mode: the screen is scaled
 #                     from 1024 x 768, and the scale undone after
 #     no_mode         neither an added mode nor a scale (a stand-in refuses both): a nested server
-#     runtime_shared, runtime_open, runtime_link: an XDG_RUNTIME_DIR of another user with
-#                     planted links, one of mode 0755, one that is a link: refused, and nothing
-#                     written through the links
+#     runtime_shared, runtime_open, runtime_other, runtime_link: an XDG_RUNTIME_DIR of
+#                     another user with planted links, one of mode 0755, another user's of mode
+#                     0700, one that is a link: refused, and nothing written through the links
 #     state_link      a link planted as the state file: never read, its target left alone
 #     spelling_screen, spelling_unix: a second launcher on DISPLAY spelled :N.0 or unix:N while
 #                     one runs on :N finds the display taken
@@ -313,6 +315,30 @@ added_mode | added_mode_kill)
     check_eventually "the added mode is gone" mode_gone
     check_eventually "no state is left behind" no_state_left
     ;;
+added_mode_stale)
+    # a launcher killed outright with its watchdog leaves the added mode in use; the next one
+    # puts the screen back and takes the mode away before adding its own
+    start_x 1920x1080
+    setsid bash "$launcher" --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
+    group=$!
+    pids+=("$group")
+    program_fills_screen "under the first launcher"
+    kill -KILL -- "-$group"
+    wait "$group" 2>/dev/null || true
+    check "killed outright, it leaves the screen switched and its state behind" \
+        all_of screen_is 1024x768 -- state_recorded
+    start_launcher
+    check_eventually "the next launcher says it puts the earlier screen back" \
+        grep -q 'vračam zaslon' "$work/stderr"
+    check_eventually "the screen is 1024 x 768 while the program runs" screen_is 1024x768
+    program_fills_screen
+    click hot_spot 2
+    launcher_ended 10
+    check "the launcher ends with status 0" test "$exit_status" = 0
+    check "the screen is 1920 x 1080 again" screen_is 1920x1080
+    check "the added mode is gone" mode_gone
+    check "no state is left behind" no_state_left
+    ;;
 scaled)
     # the program on a real 1024 x 768 screen; the stand-in plays an output of 1920 x 1080 that
     # takes no added mode but scales, and logs every change
@@ -376,7 +402,7 @@ XRANDR
         grep -qF 'nima načina 1024 × 768, ki bi ga lahko dodal ali pomanjšal zaslon nanj' "$work/stderr"
     check "the nested server is gone" window_gone bigletters
     ;;
-runtime_shared | runtime_open | runtime_link)
+runtime_shared | runtime_open | runtime_other | runtime_link)
     start_xephyr 1600x1200
     victim=$work/victim
     echo "the victim's own words" >"$victim"
@@ -394,6 +420,11 @@ runtime_shared | runtime_open | runtime_link)
         chown -R nobody "$runtime" 2>/dev/null || echo "not root: the folder stays the test's own"
         ;;
     runtime_open) mkdir -m 755 "$runtime" ;;
+    runtime_other)
+        # private, but another user's: only root can make one, as CI runs the tests
+        [ "$(id -u)" = 0 ] || { echo "SKIP: making another user's folder needs root" && exit 0; }
+        mkdir -m 700 "$runtime" && chown nobody "$runtime"
+        ;;
     runtime_link) mkdir -m 700 "$work/own" && ln -s "$work/own" "$runtime" ;;
     esac
     XDG_RUNTIME_DIR=$runtime start_launcher
