@@ -21,6 +21,7 @@
 #     added_mode      on a 1920 x 1080 Xvfb, whose output has no 1024 x 768 mode: the standard
 #                     mode is added for the program's run, and taken away after; added_mode_kill
 #                     the same with the launcher killed outright
+#     added_mode_xorg the same on Xorg's own dummy driver, whose monitor takes 1920 x 1080 only
 #     added_mode_stale the same after a launcher killed outright with its watchdog: the next
 #                     one puts the screen back and the mode away first
 #     scaled          a stand-in xrandr whose output takes no added mode: the screen is scaled
@@ -99,6 +100,43 @@ stand_in_xrandr() {
     chmod +x "$work/bin/xrandr"
 }
 marked() { [ -e "$work/marks/$1" ] || { echo "no mark $1" >&2 && return 1; }; }
+
+# start_xorg_dummy: a private Xorg of the dummy driver, one output whose monitor's ranges admit
+# 1920 x 1080 at 60 Hz and none of the usual 1024 x 768 modes; DISPLAY is it
+start_xorg_dummy() {
+    # Xorg takes a configuration of the caller's choosing only from root, as CI runs the tests
+    [ "$(id -u)" = 0 ] || { echo "SKIP: Xorg with a configuration of its own needs root" && exit 0; }
+    cat >"$work/xorg.conf" <<'CONF'
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 64000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 67.0-68.0
+    VertRefresh 59.0-61.0
+    Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1920x1080"
+        Virtual 1920 1080
+    EndSubSection
+EndSection
+CONF
+    start_x_server "$work/xorg.out" Xorg -config "$work/xorg.conf" -logfile "$work/xorg.log" \
+        -novtswitch -sharevts || exit 2
+    pids+=("$x_server_pid")
+    export DISPLAY=$x_server_display XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
 
 # mode_gone: the X server knows no mode the launcher added
 mode_gone() {
@@ -296,8 +334,8 @@ dpi_192 | dpi_120)
     click hot_spot 2
     checks_put_back 0
     ;;
-added_mode | added_mode_kill)
-    start_x 1920x1080
+added_mode | added_mode_kill | added_mode_xorg)
+    if [ "$case" = added_mode_xorg ]; then start_xorg_dummy; else start_x 1920x1080; fi
     start_launcher
     check_eventually "the screen is 1024 x 768 while the program runs" screen_is 1024x768
     program_fills_screen
