@@ -37,7 +37,9 @@
 #                     term_during_query: SIGTERM then ends it at once
 #     kill_during_switch, kill_during_restore: the launcher killed outright while xrandr
 #                     switches or puts back (a stand-in that then hangs): the watchdog puts the
-#                     screen back; hung_restore: the launcher tries again itself
+#                     screen back; hung_restore: the launcher tries again itself, and so it
+#                     does in unconfirmed_restore, where the first call says it put the screen
+#                     back and did not
 #     quiet           --quiet reaches the program
 #     wayland         in a Wayland session (its Xwayland played by a 1600 x 1200 Xephyr): a nested
 #                     server, the screen untouched
@@ -529,7 +531,7 @@ XRANDR
     check "the screen is unchanged" screen_is 1600x1200
     check "no program was started" window_gone Form1
     ;;
-kill_during_switch | kill_during_restore | hung_restore)
+kill_during_switch | kill_during_restore | hung_restore | unconfirmed_restore)
     start_xephyr 1600x1200
     if [ "$case" = kill_during_switch ]; then
         # switches, then does not return
@@ -537,6 +539,12 @@ kill_during_switch | kill_during_restore | hung_restore)
 case " $* " in
 *" --mode 1024x768 "*) $real "$@"; touch "$marks/hangs"; exec sleep 600 ;;
 esac
+exec $real "$@"
+XRANDR
+    elif [ "$case" = unconfirmed_restore ]; then
+        # the first call that puts the screen back says it did, and does nothing
+        stand_in_xrandr <<'XRANDR'
+[ "$1" != --fb ] || [ -e "$marks/hangs" ] || { touch "$marks/hangs"; exit 0; }
 exec $real "$@"
 XRANDR
     else
@@ -554,7 +562,7 @@ XRANDR
         click hot_spot 2
         check_eventually "the launcher puts the screen back" marked hangs
     fi
-    if [ "$case" = hung_restore ]; then
+    if [ "$case" = hung_restore ] || [ "$case" = unconfirmed_restore ]; then
         launcher_ended 30
         check "the launcher ends with status 0" test "$exit_status" = 0
     else
