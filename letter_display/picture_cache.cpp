@@ -39,6 +39,14 @@ bool PictureCache::contains(const QString &file, const FileIdentity &identity,
     return found != entries.cend() && found->identity == identity;
 }
 
+std::optional<FileIdentity> PictureCache::heldState(const QString &file, const QSize &area) const
+{
+    const auto found = entryFor(file, area);
+    if (found == entries.cend())
+        return std::nullopt;
+    return found->identity;
+}
+
 bool PictureCache::hasRoomFor(qsizetype pictureBytes) const
 {
     return entries.size() < entryBound && usedBytes + pictureBytes <= byteBound;

@@ -30,6 +30,8 @@ public:
     std::optional<LoadedPicture> find(const QString &file, const FileIdentity &identity,
                                       const QSize &area);
     bool contains(const QString &file, const FileIdentity &identity, const QSize &area) const;
+    // The state of the file whose picture for this area is kept, if any.
+    std::optional<FileIdentity> heldState(const QString &file, const QSize &area) const;
     // Keeps what the file gave, in place of what an older state of it gave. A picture larger
     // than the whole bound is not kept.
     void insert(const QString &file, const FileIdentity &identity, const QSize &area,
@@ -39,8 +41,6 @@ public:
 
     std::size_t size() const { return entries.size(); }
     qsizetype bytes() const { return usedBytes; }
-    std::size_t maxEntries() const { return entryBound; }
-    qsizetype maxBytes() const { return byteBound; }
 
 private:
     struct Entry

@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 
-#include "layout/layout.h"
-#include "layout/screen_check.h"
-#include "main_window/letter_label.h"
-#include "main_window/picture_box.h"
-#include "texts/texts.h"
 #include "desktop/focus_keeper.h"
 #include "desktop/keyboard_grab.h"
 #include "desktop/monitor_covers.h"
 #include "desktop/taskbar.h"
 #include "desktop/user_message.h"
 #include "desktop/window_layer.h"
+#include "layout/layout.h"
+#include "layout/screen_check.h"
+#include "main_window/letter_label.h"
+#include "main_window/picture_box.h"
+#include "texts/texts.h"
 
 #include <QCloseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -80,7 +82,7 @@ Form1::Form1()
     Picture1->setFocus();
 
     connect(Picture1, &PictureBox::typed, this, &Form1::picture1KeyPress);
-    connect(Izhod, &PictureBox::doubleClicked, this, [this] { emit finished(0); });
+    connect(Izhod, &PictureBox::doubleClicked, this, &Form1::izhodDoubleClick);
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Timer);
     connect(&letterDisplay, &LetterDisplay::pictureReady, this, &Form1::showPicture);
     connect(keyboardGrab, &KeyboardGrab::gaveUp, this,
@@ -118,6 +120,21 @@ void Form1::screenResized()
         return; // the program is on its way out after a failed check
     setGeometry(screen()->geometry());
     formLoad();
+}
+
+void Form1::izhodDoubleClick()
+{
+    // the window, the grab and the covers go at once, whatever still decodes
+    letterDisplay.stopDecoding();
+    keyboardGrab->release();
+    delete std::exchange(covers, nullptr);
+    hide();
+    emit finished(0);
+}
+
+bool Form1::decodesEnded(std::chrono::milliseconds longest)
+{
+    return letterDisplay.waitForDecodes(longest);
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -176,7 +193,7 @@ void Form1::picture1KeyPress(const QString &text)
 
 void Form1::showPicture(const PictureShown &shown)
 {
-    Picture1->setPicture(shown.picture);
+    Picture1->setPicture(shown.image);
     if (const auto &trouble = shown.tellOnce) {
         // the box, transient for this window, takes Enter and the mouse while it shows
         const GrabPause paused(*keyboardGrab);

@@ -186,6 +186,11 @@ bool isSlowToDecode(const FileHandle &file, const QSize &shown)
     return ::lseek(file.get(), 0, SEEK_SET) == 0 && slow;
 }
 
+bool canStopHalfway(const FileHandle &file)
+{
+    return file.isOpen() && startsLikeJpeg(file.get());
+}
+
 void returnFreedMemory()
 {
     ::malloc_trim(0);

@@ -50,6 +50,10 @@ LoadedPicture loadPicture(const QString &path, const QSize &shown);
 // or one in any format but JPEG. Reads only the header; the file is left at its start.
 bool isSlowToDecode(const FileHandle &file, const QSize &shown);
 
+// Whether a decode of the file stops soon once asked to: a JPEG's does, through libjpeg's
+// progress monitor; Qt's readers go on to their end. Reads two bytes, wherever the file stands.
+bool canStopHalfway(const FileHandle &file);
+
 // Gives the memory a decode left free back to the system, in every thread's heap: glibc keeps
 // freed heap memory for later use unless told, and a progressive photo briefly needs about 80 MB.
 void returnFreedMemory();

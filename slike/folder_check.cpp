@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "folder_check.h"
 
+#include "layout/layout.h"
 #include "letter_display/letter.h"
 #include "letter_display/letter_display.h"
 #include "letter_display/picture_folder.h"
-#include "layout/layout.h"
 #include "platform/code_page.h"
 
 #include <QDir>
@@ -92,7 +92,7 @@ void judgeFile(const QString &folder, const QString &name, const QSize &area,
                QList<FolderProblem> &problems)
 {
     const QString path = folder + u'/' + name;
-    LoadedPicture picture = decodePicture(LetterDisplay::Exist(path), area);
+    LoadedPicture picture = decodePicture(Exist(path), area);
     if (picture.problem != PictureProblem::None) {
         problems.append(
             {FolderProblemKind::Refused, name, picture.problem, picture.detail, {}, {}, {}});
@@ -142,11 +142,11 @@ FolderReport checkFolder(const QString &folderPath)
         const std::optional<PictureShown> shown = pictureOfKey(display, key);
         KeyVerdict verdict{key, KeyOutcome::Nothing, QString(), PictureProblem::Missing};
         if (shown) {
-            verdict.ownPicture = shown->ownPicture;
+            verdict.ownPicture = shown->ownProblem;
             verdict.file = nameIn(folderPath, shown->pictureFile);
             if (shown->pictureFile.isEmpty())
                 verdict.shows = KeyOutcome::Nothing;
-            else if (shown->ownPicture == PictureProblem::None)
+            else if (shown->ownProblem == PictureProblem::None)
                 verdict.shows = KeyOutcome::OwnPicture;
             else
                 verdict.shows = KeyOutcome::Placeholder;
