@@ -4,6 +4,7 @@
 #include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
 #include "main_window/form1.h"
+#include "platform/picture_decoder.h"
 #include "platform/picture_memory.h"
 #include "texts/texts.h"
 
@@ -19,6 +20,7 @@
 
 int main(int argc, char *argv[])
 {
+    limitHeapsToTwo();
     QApplication app(argc, argv);
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);

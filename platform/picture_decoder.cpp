@@ -195,3 +195,8 @@ void returnFreedMemory()
 {
     ::malloc_trim(0);
 }
+
+void limitHeapsToTwo()
+{
+    ::mallopt(M_ARENA_MAX, 2);
+}

@@ -57,3 +57,7 @@ bool canStopHalfway(const FileHandle &file);
 // Gives the memory a decode left free back to the system, in every thread's heap: glibc keeps
 // freed heap memory for later use unless told, and a progressive photo briefly needs about 80 MB.
 void returnFreedMemory();
+
+// Keeps the process to two heaps: glibc gives every thread that allocates a heap of its own, which
+// for the decoding threads would hold freed buffers of 64 MB each. Called before threads start.
+void limitHeapsToTwo();
