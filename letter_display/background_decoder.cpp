@@ -23,14 +23,14 @@ DecodeOutcome decoded(DecodeRequest request, FileHandle file, const std::stop_to
 }
 
 DecodeOutcome decodedAhead(const QString &path, QSize area, std::optional<FileIdentity> held,
-                           const std::stop_token &stop)
+                           bool evenWhenQuick, const std::stop_token &stop)
 {
     FileHandle file = Exist(path);
     const std::optional<FileIdentity> identity = identityOf(file);
     if (!identity)
         return {{path, {}, area}, false, {}, false};
     DecodeRequest request{path, *identity, area};
-    if (identity == held || !isSlowToDecode(file, area))
+    if (identity == held || (!evenWhenQuick && !isSlowToDecode(file, area)))
         return {std::move(request), false, {}, false};
     return decoded(std::move(request), std::move(file), stop);
 }
@@ -65,16 +65,17 @@ void BackgroundDecoder::start(DecodeRequest request, FileHandle file)
 }
 
 void BackgroundDecoder::startAhead(const QString &path, QSize area,
-                                   std::optional<FileIdentity> held)
+                                   std::optional<FileIdentity> held, bool evenWhenQuick)
 {
     Q_ASSERT(!isBusy());
     running = DecodeRequest{path, {}, area};
     // whatever it turns out to be, a decode ahead gives way to a key: at worst it ends first
     stoppable = true;
     stopSource = std::stop_source();
-    watcher.setFuture(QtConcurrent::run(&pool, [path, area, held, stop = stopSource.get_token()] {
-        return decodedAhead(path, area, held, stop);
-    }));
+    watcher.setFuture(
+        QtConcurrent::run(&pool, [path, area, held, evenWhenQuick, stop = stopSource.get_token()] {
+            return decodedAhead(path, area, held, evenWhenQuick, stop);
+        }));
 }
 
 void BackgroundDecoder::stop()

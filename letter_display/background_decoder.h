@@ -58,8 +58,10 @@ public:
     // Starts decoding the open file; only when not busy.
     void start(DecodeRequest request, FileHandle file);
     // Starts a decode ahead of the file at path, opened on the decoder's thread: only when it
-    // is slow to decode and not in the state held (the one the cache has), if any.
-    void startAhead(const QString &path, QSize area, std::optional<FileIdentity> held);
+    // is not in the state held (the one the cache has), if any, and, unless evenWhenQuick, slow
+    // to decode.
+    void startAhead(const QString &path, QSize area, std::optional<FileIdentity> held,
+                    bool evenWhenQuick = false);
     // Asks the job that runs to stop; its outcome still comes, marked stopped where it was.
     void stop();
     // Whether no job runs any more after at most this long.

@@ -62,12 +62,13 @@ void DecodeScheduler::overtakeKeys()
     }
 }
 
-void DecodeScheduler::decodeAhead(const QString &path, QSize area, std::optional<FileIdentity> held)
+void DecodeScheduler::decodeAhead(const QString &path, QSize area, std::optional<FileIdentity> held,
+                                  bool evenWhenQuick)
 {
     if (keyWorkPending() || aheadLane.decoder.isBusy())
         return;
     aheadLane.forKey = 0;
-    aheadLane.decoder.startAhead(path, area, held);
+    aheadLane.decoder.startAhead(path, area, held, evenWhenQuick);
 }
 
 bool DecodeScheduler::keyWorkPending() const

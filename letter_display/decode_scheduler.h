@@ -32,8 +32,10 @@ public:
     void decodeForKey(std::uint64_t key, DecodeRequest request, FileHandle file);
     // A later key needs no decode: whatever runs or waits for an older key is stopped or dropped.
     void overtakeKeys();
-    // Decodes the file ahead, unless it is quick to decode or in the state held.
-    void decodeAhead(const QString &path, QSize area, std::optional<FileIdentity> held);
+    // Decodes the file ahead, unless it is in the state held or, unless evenWhenQuick, quick to
+    // decode.
+    void decodeAhead(const QString &path, QSize area, std::optional<FileIdentity> held,
+                     bool evenWhenQuick = false);
 
     // Whether a key's decode runs or waits.
     bool keyWorkPending() const;

@@ -3,6 +3,7 @@
 
 #include "letter_display/letter.h"
 
+#include <ctime>
 #include <utility>
 
 LetterDisplay::LetterDisplay(QSize pictureArea, QObject *parent, const QString &folderPath)
@@ -40,6 +41,7 @@ std::optional<KeyShown> LetterDisplay::keyPress(const QString &typed)
     ++latestKey;
     pending.reset();
     waitingForListing.reset();
+    recheck.reset();
     if (areaKnown)
         idle.start();
     KeyShown shown;
@@ -57,18 +59,23 @@ std::optional<PictureShown> LetterDisplay::ownPicture(QChar typed)
     if (file.error() == OpenError::Missing) {
         // a name as a parent made it: another case, .JPG, č as c + caron
         const FolderListing::Snapshot listed = listing.latest();
-        if (!listed.current) {
-            // the folder changed since its last listing, which is under way
+        if (!listed.names) {
+            // the first listing is under way
             decoders.overtakeKeys();
             waitingForListing = typed;
-            pending = PendingKey{latestKey, Stage::OwnPicture, PictureProblem::None};
+            pending = PendingKey{latestKey, Stage::OwnPicture, PictureProblem::None, QString()};
             return std::nullopt;
         }
+        // the folder may have changed since; the key does not wait for the listing under way,
+        // which brings another picture should it name another file
+        if (!listed.current)
+            recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
         return otherSpelling(typed, *listed.names);
     }
     if (!file.isOpen())
         return placeholder(problemOf(file));
-    return decodeFor({latestKey, Stage::OwnPicture, PictureProblem::None}, *exact, std::move(file));
+    return decodeFor({latestKey, Stage::OwnPicture, PictureProblem::None, *exact}, *exact,
+                     std::move(file));
 }
 
 std::optional<PictureShown> LetterDisplay::otherSpelling(QChar typed, const FolderNames &listed)
@@ -79,7 +86,8 @@ std::optional<PictureShown> LetterDisplay::otherSpelling(QChar typed, const Fold
     FileHandle file = Exist(*other);
     if (!file.isOpen())
         return placeholder(problemOf(file));
-    return decodeFor({latestKey, Stage::OwnPicture, PictureProblem::None}, *other, std::move(file));
+    return decodeFor({latestKey, Stage::OwnPicture, PictureProblem::None, *other}, *other,
+                     std::move(file));
 }
 
 std::optional<PictureShown> LetterDisplay::ownPictureDecoded(const QString &file,
@@ -96,8 +104,8 @@ std::optional<PictureShown> LetterDisplay::placeholder(PictureProblem ownProblem
     FileHandle file = Exist(folder.placeholderPath());
     if (!file.isOpen())
         return noPlaceholder(ownProblem, problemOf(file), file.errorString());
-    return decodeFor({latestKey, Stage::Placeholder, ownProblem}, folder.placeholderPath(),
-                     std::move(file));
+    return decodeFor({latestKey, Stage::Placeholder, ownProblem, folder.placeholderPath()},
+                     folder.placeholderPath(), std::move(file));
 }
 
 PictureShown LetterDisplay::placeholderDecoded(PictureProblem ownProblem,
@@ -153,6 +161,9 @@ void LetterDisplay::keep(const DecodeOutcome &outcome, bool ahead)
     // kept whether or not its key is still the latest: the same file may well be typed again
     pictures.insert(outcome.request.file, outcome.request.identity, outcome.request.area,
                     outcome.picture);
+    if (pictures.racyUntilNs(outcome.request.file, outcome.request.area) &&
+        !toVerify.contains(outcome.request.file))
+        toVerify.append(outcome.request.file);
     emit decoded(outcome.request.file, ahead);
 }
 
@@ -162,10 +173,15 @@ void LetterDisplay::bring(std::optional<PictureShown> shown)
         emit pictureReady(*shown);
 }
 
+bool LetterDisplay::waitsFor(std::uint64_t key, const QString &file) const
+{
+    return key != 0 && key == latestKey && pending && pending->key == key && pending->file == file;
+}
+
 void LetterDisplay::keyDecoded(std::uint64_t key, const DecodeOutcome &outcome)
 {
     keep(outcome, false);
-    if (key != 0 && key == latestKey && pending && pending->key == key)
+    if (waitsFor(key, outcome.request.file))
         bring(resume(*std::exchange(pending, std::nullopt), outcome));
     if (!decoders.keyWorkPending() && areaKnown && !ending)
         idle.start();
@@ -178,7 +194,7 @@ void LetterDisplay::aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome
     else if (outcome.stopped)
         // a key's decode came first; this one is taken up again at the next idle time
         toDecodeAhead.prepend(outcome.request.file);
-    if (key != 0 && key == latestKey && pending && pending->key == key) {
+    if (waitsFor(key, outcome.request.file)) {
         const PendingKey waited = *std::exchange(pending, std::nullopt);
         // a quick picture the decode ahead passed over, or a state newer than it saw, is decoded
         // for its key after all
@@ -194,10 +210,18 @@ void LetterDisplay::aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome
 void LetterDisplay::folderListed()
 {
     const FolderListing::Snapshot listed = listing.latest();
-    if (waitingForListing && listed.current && pending && pending->key == latestKey) {
+    if (waitingForListing && pending && pending->key == latestKey) {
         const QChar typed = *std::exchange(waitingForListing, std::nullopt);
         pending.reset();
+        if (!listed.current)
+            recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
         bring(otherSpelling(typed, *listed.names));
+    } else if (recheck && recheck->key == latestKey && listed.current) {
+        const Recheck was = *std::exchange(recheck, std::nullopt);
+        if (folder.alternative(was.typed, *listed.names) != was.chosen) {
+            pending.reset();
+            bring(otherSpelling(was.typed, *listed.names));
+        }
     }
     // new files to decode ahead, once the keys leave time for it
     if (areaKnown && !ending && !idle.isActive() && !decoders.keyWorkPending())
@@ -209,6 +233,8 @@ void LetterDisplay::decodeAhead()
     // keys come first: the decode ahead goes on when they leave the program idle again
     if (ending || !areaKnown || waitingForListing || decoders.keyWorkPending() ||
         decoders.isDecodingAhead())
+        return;
+    if (verifyAhead())
         return;
     const FolderListing::Snapshot listed = listing.latest();
     if (!listed.names)
@@ -223,6 +249,33 @@ void LetterDisplay::decodeAhead()
     const QString file = toDecodeAhead.takeFirst();
     // opened, compared with the state the cache holds and decoded on the decoder's thread
     decoders.decodeAhead(file, area, pictures.heldState(file, area));
+}
+
+bool LetterDisplay::verifyAhead()
+{
+    while (!toVerify.isEmpty()) {
+        const QString file = toVerify.first();
+        const std::optional<std::int64_t> until = pictures.racyUntilNs(file, area);
+        if (!until) {
+            // decoded again for a key since, or put out
+            toVerify.removeFirst();
+            continue;
+        }
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const std::int64_t left = *until - (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+        if (left > 0) {
+            QTimer::singleShot(int(left / 1'000'000) + 1, this, [this] {
+                if (!idle.isActive())
+                    decodeAhead();
+            });
+            return true;
+        }
+        toVerify.removeFirst();
+        decoders.decodeAhead(file, area, std::nullopt, true);
+        return true;
+    }
+    return false;
 }
 
 void LetterDisplay::stopDecoding()

@@ -105,6 +105,14 @@ private:
         std::uint64_t key = 0;
         Stage stage = Stage::OwnPicture;
         PictureProblem ownProblem = PictureProblem::None;
+        QString file; // the file it waits for; empty while it waits for a listing
+    };
+    // a key that took its other spelling from a listing older than the folder's last change
+    struct Recheck
+    {
+        std::uint64_t key = 0;
+        QChar typed;
+        std::optional<QString> chosen;
     };
 
     std::optional<PictureShown> ownPicture(QChar typed);
@@ -123,7 +131,9 @@ private:
     void aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome);
     void folderListed();
     void bring(std::optional<PictureShown> shown);
+    bool waitsFor(std::uint64_t key, const QString &file) const;
     void decodeAhead();
+    bool verifyAhead();
 
     const CodePage codePage = CodePage::centralEuropean();
     QSize area;
@@ -137,10 +147,15 @@ private:
     std::optional<PendingKey> pending;
     // the character of the latest key, while it waits for a listing of the folder
     std::optional<QChar> waitingForListing;
+    // the latest key, when the listing under way may name another file for it
+    std::optional<Recheck> recheck;
 
     DecodeScheduler decoders;
     QTimer idle;
     // the listing the files to decode ahead come from
     std::shared_ptr<const FolderNames> aheadFrom;
     QStringList toDecodeAhead;
+    // files whose entries were kept too soon after their last change to be trusted: decoded
+    // once more ahead, once that time is past, so that their next key finds them trusted
+    QStringList toVerify;
 };

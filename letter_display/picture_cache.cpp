@@ -62,6 +62,15 @@ bool PictureCache::contains(const QString &file, const FileIdentity &identity,
     return found != entries.cend() && found->identity == identity && !found->racy;
 }
 
+std::optional<std::int64_t> PictureCache::racyUntilNs(const QString &file, const QSize &area) const
+{
+    const auto found = entryFor(file, area);
+    if (found == entries.cend() || !found->racy)
+        return std::nullopt;
+    const FileIdentity &identity = found->identity;
+    return std::max(identity.modifiedNs, identity.changedNs) + racyWindowNs(identity);
+}
+
 std::optional<FileIdentity> PictureCache::heldState(const QString &file, const QSize &area) const
 {
     const auto found = entryFor(file, area);

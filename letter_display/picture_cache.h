@@ -38,6 +38,9 @@ public:
     bool contains(const QString &file, const FileIdentity &identity, const QSize &area) const;
     // The state of the file whose picture for this area is kept, if any.
     std::optional<FileIdentity> heldState(const QString &file, const QSize &area) const;
+    // For an entry kept too close to its file's last change to be trusted: the moment, in
+    // nanoseconds on the real-time clock, from which a decode of the file would be.
+    std::optional<std::int64_t> racyUntilNs(const QString &file, const QSize &area) const;
     // Keeps what the file gave, in place of what an older state of it gave. A picture larger
     // than the whole bound is not kept. cachedAtNs is the moment, on the system's real-time
     // clock, in nanoseconds since the epoch; the clock's now unless told.

@@ -51,6 +51,19 @@ private:
     QString startDir;
 };
 
+// whether the file's last change lies further back than the cache's racy window
+static bool settled(const QString &path)
+{
+    const std::optional<FileIdentity> state = identityOf(path);
+    if (!state)
+        return false;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t nowNs = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return nowNs - std::max(state->modifiedNs, state->changedNs) >
+           PictureCache::racyWindowNs(*state);
+}
+
 void TestLetterDisplay::picture(const QString &name, QColor colour) const
 {
     QImage image(20, 20, QImage::Format_RGB32);
@@ -259,6 +272,8 @@ void TestLetterDisplay::changedFileShowsAtNextKey()
     QFETCH(bool, told);
     const QString file = typed == u"a" ? QStringLiteral("a.jpg") : QStringLiteral("empty.jpg");
     const QByteArray path = QByteArrayLiteral("Slike/") + file.toUtf8();
+    // a file kept in the same clock tick as it was written would not be trusted (racy)
+    QTRY_VERIFY(settled(QString::fromUtf8(path)));
     LetterDisplay display(area);
     QList<QPair<QString, bool>> decoded;
     connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
