@@ -181,9 +181,12 @@ private:
         listedTooSoon = listedStamp && changedJustNow(*listedStamp);
         auto names = std::make_shared<const FolderNames>(
             listFolder(folder, extensions, owner.stopListing.get_token()));
+        // freeing 100 000 names takes milliseconds: done here, never by the last key that held
+        // a listing, so the one before last is kept until now
+        retired.reset();
         {
             const QMutexLocker locked(&owner.shared.lock);
-            owner.shared.names = std::move(names);
+            retired = std::exchange(owner.shared.names, std::move(names));
             owner.shared.listingOf = changes;
             ++owner.shared.listings;
         }
@@ -197,6 +200,7 @@ private:
     QTimer *listSoon = nullptr;
     std::optional<Stamp> listedStamp;
     bool listedTooSoon = false;
+    std::shared_ptr<const FolderNames> retired;
 };
 
 FolderListing::FolderListing(QString folder, QStringList extensions, QObject *parent)
@@ -220,7 +224,7 @@ FolderListing::~FolderListing()
 FolderListing::Snapshot FolderListing::latest() const
 {
     const QMutexLocker locked(&shared.lock);
-    return {shared.names, shared.names && shared.listingOf == shared.changesSeen};
+    return {shared.names, shared.names && shared.listingOf == shared.changesSeen, shared.listings};
 }
 
 int FolderListing::listings() const

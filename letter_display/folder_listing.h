@@ -52,6 +52,7 @@ public:
     {
         std::shared_ptr<const FolderNames> names; // null before the first listing
         bool current = false;                     // no change was seen since that listing began
+        int generation = 0;                       // which listing it is: 1 for the first
     };
     // Never waits.
     Snapshot latest() const;

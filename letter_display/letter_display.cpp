@@ -239,9 +239,9 @@ void LetterDisplay::decodeAhead()
     const FolderListing::Snapshot listed = listing.latest();
     if (!listed.names)
         return;
-    if (listed.names != aheadFrom) {
-        aheadFrom = listed.names;
-        toDecodeAhead = folder.pathsKeysName(*aheadFrom, codePage);
+    if (listed.generation != aheadFrom) {
+        aheadFrom = listed.generation;
+        toDecodeAhead = folder.pathsKeysName(*listed.names, codePage);
     }
     const qsizetype pictureBytes = qsizetype(area.width()) * area.height() * 4;
     if (toDecodeAhead.isEmpty() || !pictures.hasRoomFor(pictureBytes))

@@ -153,7 +153,7 @@ private:
     DecodeScheduler decoders;
     QTimer idle;
     // the listing the files to decode ahead come from
-    std::shared_ptr<const FolderNames> aheadFrom;
+    int aheadFrom = 0;
     QStringList toDecodeAhead;
     // files whose entries were kept too soon after their last change to be trusted: decoded
     // once more ahead, once that time is past, so that their next key finds them trusted
