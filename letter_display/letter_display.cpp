@@ -162,8 +162,10 @@ void LetterDisplay::keep(const DecodeOutcome &outcome, bool ahead)
     pictures.insert(outcome.request.file, outcome.request.identity, outcome.request.area,
                     outcome.picture);
     if (pictures.racyUntilNs(outcome.request.file, outcome.request.area) &&
-        !toVerify.contains(outcome.request.file))
+        !toVerify.contains(outcome.request.file)) {
         toVerify.append(outcome.request.file);
+        QTimer::singleShot(0, this, [this] { verifyAhead(); });
+    }
     emit decoded(outcome.request.file, ahead);
 }
 
@@ -185,6 +187,7 @@ void LetterDisplay::keyDecoded(std::uint64_t key, const DecodeOutcome &outcome)
         bring(resume(*std::exchange(pending, std::nullopt), outcome));
     if (!decoders.keyWorkPending() && areaKnown && !ending)
         idle.start();
+    verifyAhead();
 }
 
 void LetterDisplay::aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome)
@@ -192,8 +195,10 @@ void LetterDisplay::aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome
     if (outcome.decoded)
         keep(outcome, true);
     else if (outcome.stopped)
-        // a key's decode came first; this one is taken up again at the next idle time
-        toDecodeAhead.prepend(outcome.request.file);
+        // a key's decode came first; this one is taken up again later
+        (pictures.racyUntilNs(outcome.request.file, outcome.request.area) ? toVerify
+                                                                          : toDecodeAhead)
+            .prepend(outcome.request.file);
     if (waitsFor(key, outcome.request.file)) {
         const PendingKey waited = *std::exchange(pending, std::nullopt);
         // a quick picture the decode ahead passed over, or a state newer than it saw, is decoded
@@ -205,6 +210,8 @@ void LetterDisplay::aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome
     }
     if (!decoders.keyWorkPending() && !idle.isActive())
         decodeAhead();
+    else
+        verifyAhead();
 }
 
 void LetterDisplay::folderListed()
@@ -253,6 +260,12 @@ void LetterDisplay::decodeAhead()
 
 bool LetterDisplay::verifyAhead()
 {
+    if (toVerify.isEmpty())
+        return false;
+    // keys come first; the next key's decode or the end of this one asks again
+    if (ending || !areaKnown || waitingForListing || decoders.keyWorkPending() ||
+        decoders.isDecodingAhead())
+        return true;
     while (!toVerify.isEmpty()) {
         const QString file = toVerify.first();
         const std::optional<std::int64_t> until = pictures.racyUntilNs(file, area);
@@ -265,10 +278,7 @@ bool LetterDisplay::verifyAhead()
         ::clock_gettime(CLOCK_REALTIME, &now);
         const std::int64_t left = *until - (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
         if (left > 0) {
-            QTimer::singleShot(int(left / 1'000'000) + 1, this, [this] {
-                if (!idle.isActive())
-                    decodeAhead();
-            });
+            QTimer::singleShot(int(left / 1'000'000) + 1, this, [this] { verifyAhead(); });
             return true;
         }
         toVerify.removeFirst();
