@@ -416,34 +416,57 @@ void changeFolder(FuzzedDataProvider &input, const CodePage &codePage)
 
 } // namespace
 
+namespace {
+
+// what outlives the inputs: the application, and the listing thread. Closing an inotify
+// descriptor waits for the kernel's grace period, milliseconds, so one listing watches the
+// folder for every input; each input's folder is a new one, which the listing must catch up with
+// as with any folder swapped under it.
+struct Fixture
+{
+    QCoreApplication application;
+    const CodePage codePage = CodePage::centralEuropean();
+    const FolderListing listing{QString::fromStdString(place().folder),
+                                PictureFolder::extensions()};
+
+    Fixture(int &argc, char **argv) : application(argc, argv) {}
+};
+
+std::unique_ptr<Fixture> fixture;
+
+void freshFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(place().folder, ignored);
+    if (::mkdir(place().folder.c_str(), 0755) != 0)
+        broken("cannot make " + place().folder);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    freshFolder();
     // the listing's thread watches the folder through Qt's event loop
-    static const QCoreApplication application(*argc, *argv);
-    place();
+    fixture = std::make_unique<Fixture>(*argc, *argv);
+    std::atexit([] { fixture.reset(); });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const CodePage codePage = CodePage::centralEuropean();
-    std::error_code ignored;
-    std::filesystem::remove_all(place().folder, ignored);
-    if (::mkdir(place().folder.c_str(), 0755) != 0)
-        broken("cannot make " + place().folder);
-
+    freshFolder();
     FuzzedDataProvider input(data, size);
-    const QString folderPath = QString::fromStdString(place().folder);
-    PictureFolder folder(folderPath);
-    const FolderListing listing(folderPath, PictureFolder::extensions());
+    // the folder tool's own listing starts anew with each input
+    PictureFolder folder(QString::fromStdString(place().folder));
     // a few dozen steps keep a run within milliseconds
     for (int step = 0; step < 48 && input.remaining_bytes() > 0; ++step) {
         if (input.ConsumeIntegralInRange(0, 2) == 0) {
             if (const std::optional<QChar> typed =
-                    codePage.character(input.ConsumeIntegral<std::uint8_t>()))
-                typeKey(*typed, folder, listing);
+                    fixture->codePage.character(input.ConsumeIntegral<std::uint8_t>()))
+                typeKey(*typed, folder, fixture->listing);
         } else {
-            changeFolder(input, codePage);
+            changeFolder(input, fixture->codePage);
         }
     }
     return 0;
