@@ -32,6 +32,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -194,6 +195,19 @@ Expected expectedFor(QChar typed)
     return expected;
 }
 
+// a name as its bytes are, so that NFC and NFD, or bytes that are no UTF-8, tell apart
+std::string quoted(const std::string &name)
+{
+    std::string shown = "\"";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        shown += byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\' ? escaped : std::string(1, c);
+    }
+    return shown + '"';
+}
+
 std::string describe(QChar typed)
 {
     return "key U+" + QString::number(typed.unicode(), 16).toStdString() + " (" +
@@ -206,10 +220,10 @@ std::string nameInFolder(const QString &path, QChar typed)
     const std::string bytes = path.toStdString();
     const std::string prefix = place().folder + '/';
     if (bytes.compare(0, prefix.size(), prefix) != 0)
-        broken(describe(typed) + " names " + bytes + ", outside the folder");
+        broken(describe(typed) + " names " + quoted(bytes) + ", outside the folder");
     const std::string name = bytes.substr(prefix.size());
     if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
-        broken(describe(typed) + " names " + bytes + ": a name with '/' or NUL");
+        broken(describe(typed) + " names " + quoted(bytes) + ": a name with '/' or NUL");
     return name;
 }
 
@@ -218,20 +232,20 @@ void checkOpened(QChar typed, PictureFolder &folder, const Expected &expected)
     const PictureFolder::Opened opened = folder.open(typed);
     if (!expected.exact) {
         if (!opened.path.isEmpty() || opened.file.isOpen())
-            broken(describe(typed) + " names " + opened.path.toStdString());
+            broken(describe(typed) + " names " + quoted(opened.path.toStdString()));
         return;
     }
     const std::string name = nameInFolder(opened.path, typed);
     if (name != expected.path)
-        broken(describe(typed) + ": the folder tool opens " + name + ", the rules say " +
-               expected.path);
+        broken(describe(typed) + ": the folder tool opens " + quoted(name) + ", the rules say " +
+               quoted(expected.path));
     if (opened.file.isOpen() != expected.opens)
-        broken(describe(typed) + ": " + name + (expected.opens ? " is" : " is not") +
+        broken(describe(typed) + ": " + quoted(name) + (expected.opens ? " is" : " is not") +
                " a regular file, and was" + (opened.file.isOpen() ? "" : " not") + " opened");
     FileStatus status{};
     if (opened.file.isOpen() &&
         (::fstat(opened.file.get(), &status) != 0 || !S_ISREG(status.st_mode)))
-        broken(describe(typed) + ": " + name + " was opened and is no regular file");
+        broken(describe(typed) + ": " + quoted(name) + " was opened and is no regular file");
 }
 
 std::set<std::string> jpgEntries()
@@ -260,9 +274,12 @@ std::shared_ptr<const FolderNames> caughtUp(const FolderListing &listing)
 {
     const std::set<std::string> now = jpgEntries();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int looked = -1;
     for (;;) {
         const FolderListing::Snapshot latest = listing.latest();
-        if (latest.names && namesOf(*latest.names) == now)
+        // each listing is compared once
+        if (latest.names && std::exchange(looked, latest.generation) != latest.generation &&
+            namesOf(*latest.names) == now)
             return latest.names;
         if (std::chrono::steady_clock::now() > deadline)
             broken("the folder's listing does not catch up with its change");
@@ -276,13 +293,13 @@ void checkListing(const FolderNames &listed)
     for (qsizetype i = 0; i < listed.names.size(); ++i) {
         const std::string bytes = listed.names[i].toStdString();
         if (!isUtf8(bytes))
-            broken("the listing's name " + bytes + " is no UTF-8");
+            broken("the listing's name " + quoted(bytes) + " is no UTF-8");
         if (i > 0 && !(listed.names[i - 1].toStdString() < bytes))
-            broken("the listing's names are out of order at " + bytes);
+            broken("the listing's names are out of order at " + quoted(bytes));
     }
     for (const QByteArray &bytes : listed.namesNotInUtf8) {
         if (QString::fromUtf8(bytes).toUtf8() == bytes)
-            broken("the listing counts " + bytes.toStdString() + " as no UTF-8");
+            broken("the listing counts " + quoted(bytes.toStdString()) + " as no UTF-8");
     }
 }
 
@@ -293,8 +310,9 @@ void checkAlternative(QChar typed, const PictureFolder &folder, const FolderName
     const std::optional<std::string> name =
         chosen ? std::optional(nameInFolder(*chosen, typed)) : std::nullopt;
     if (name != expected.alternative)
-        broken(describe(typed) + ": the key path's listing names " + name.value_or("nothing") +
-               ", the rules say " + expected.alternative.value_or("nothing"));
+        broken(describe(typed) + ": the key path's listing names " +
+               (name ? quoted(*name) : "nothing") + ", the rules say " +
+               (expected.alternative ? quoted(*expected.alternative) : "nothing"));
 }
 
 // A key: the folder tool's answer, and the key path's once its listing caught up.
