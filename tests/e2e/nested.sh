@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The launcher's nested screen under icewm, on a 1920 x 1080 Xvfb, which has no 1024 x 768 mode:
+# one full-screen surface with the program in its middle, which no window manager chord leaves;
+# the hot spot ends the program and the host goes with it.
+#   usage: nested.sh CHORD   one chord of the grab test's table (xdotool names), then a letter
+#          nested.sh none    no chord: the program centred, the surface whole, the hot spot
+#          nested.sh held    another program holds the keyboard: the host says so in a box, in
+#                            Slovenian, and the program never starts
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_child_proof.sh"
+. "$(dirname "$0")/lib_nested.sh"
+launcher=$(dirname "$0")/../../app/bigletters-launch
+export TMPDIR=$work
+case=$1
+
+folder="$work/folder"
+mkdir -p "$folder/Slike"
+picture "$folder/Slike/a.jpg" 400x600 red
+picture "$folder/Slike/b.jpg" 400x600 lime
+picture "$folder/Slike/empty.jpg" 400x600 yellow
+
+start_x 1920x1080
+start_wm
+centre_layout
+
+# start_launcher: the launcher, told to nest, in the background; app is its id
+start_launcher() {
+    env --default-signal=INT bash "$launcher" --folder "$folder" --nested \
+        >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=("$app")
+}
+
+if [ "$case" = held ]; then
+    "${KEYBOARD_HOLDER:?set KEYBOARD_HOLDER to the keyboard holder of the tests}" 10 >"$work/holder.out" &
+    holding=$!
+    pids+=("$holding")
+    wait_until "the other program to hold the keyboard" grep -q held "$work/holder.out"
+    start_launcher
+    # the host tries for the keyboard for five seconds
+    eventually_seconds=9 check_eventually "a box tells the parent on the host's screen" \
+        window_mapped Napaka
+    check "standard error gives the reason in Slovenian" \
+        grep -q 'bigletters-host: Program bigletters se ne zažene, ker tipkovnico drži drug program' \
+        "$work/stderr"
+    check "no nested server was started" not pgrep -x Xephyr -P "$(pgrep -P "$app" -x bigletters-host)"
+    wait "$holding" || true
+    key Return
+    wait_for_exit
+    check "once the box is answered, the launcher ends with status 1" test "$exit_status" = 1
+    check "the host is gone" no_window_titled bigletters-host
+    finish
+    exit
+fi
+
+# another program behind, for the window switcher to switch to
+xmessage -geometry 300x100+10+10 another program &
+pids+=($!)
+wait_for_window xmessage 5 >/dev/null || exit 2
+
+start_launcher
+window=$(host_window) || true
+host=$(pgrep -P "$app" -x bigletters-host) || true
+wait_until "the nested server" pgrep -P "${host:-0}" -x Xephyr || true
+server=$(pgrep -P "${host:-0}" -x Xephyr) || true
+# the nested screen is black until the program's window covers it
+wait_until "the program's window on the nested screen" shows_now host_covers_screen || true
+key a
+check_eventually "the program shows in the middle of one surface of its colour" \
+    screen_shows picture_corner=red Picture1.bottom_right-13-9=red -- host_covers_screen
+check "the nested screen's top left corner is not the screen's" \
+    screen_shows Picture1+1+1=red 1,1=background
+before=$(visible_windows)
+
+if [ "$case" != none ]; then
+    key "$case"
+    # the letter after the chord comes after it in the host's queue: once it shows, the host has
+    # had the chord, and the window manager whatever of it the grab left it
+    key b
+    check_eventually "after $case the next letter shows" screen_shows picture_corner=lime
+    window_manager_done "$window"
+    check_eventually "after $case one surface still covers the screen" host_covers_screen
+    check "after $case the host's window has the focus" has_focus
+    check "after $case no window was mapped" no_new_windows "$before"
+    check "after $case the program runs" pgrep -P "$app" -x "$(basename "$program")"
+fi
+
+click hot_spot 2
+wait_for_exit
+check "the hot spot ends the program and the launcher with status 0" test "$exit_status" = 0
+check "the host's window goes with it" no_window_titled bigletters-host
+check_eventually "the host and the nested server go with it" \
+    process_ended "${host:-0}" -- process_ended "${server:-0}"
+finish
