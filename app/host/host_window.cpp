@@ -17,8 +17,7 @@ constexpr QSize stageSize(1024, 768);
 
 } // namespace
 
-HostWindow::HostWindow()
-    : QWidget(nullptr, Qt::FramelessWindowHint), stageWidget(new QWidget(this))
+HostWindow::HostWindow() : QWidget(nullptr, Qt::FramelessWindowHint), stageWidget(new QWidget(this))
 {
     setWindowTitle(QStringLiteral("bigletters-host"));
     QPalette colours = palette();

@@ -10,7 +10,8 @@ std::variant<std::unique_ptr<KeyForwarder>, QString> KeyForwarder::connectTo(int
     if (xcb_connection_has_error(connection.get()))
         return QStringLiteral("cannot connect to the nested display %1")
             .arg(QString::fromLatin1(display));
-    const xcb_query_extension_reply_t *test = xcb_get_extension_data(connection.get(), &xcb_test_id);
+    const xcb_query_extension_reply_t *test =
+        xcb_get_extension_data(connection.get(), &xcb_test_id);
     if (!test || !test->present)
         return QStringLiteral("the nested display %1 has no XTEST extension")
             .arg(QString::fromLatin1(display));

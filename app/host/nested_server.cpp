@@ -53,11 +53,11 @@ bool NestedServer::isInstalled()
 void NestedServer::start(xcb_window_t parent, xcb_connection_t *host)
 {
     // the server writes its display number on its standard output once it takes connections
-    QStringList arguments{QStringLiteral("-parent"),     QStringLiteral("0x%1").arg(parent, 0, 16),
-                          QStringLiteral("-screen"),     QStringLiteral("1024x768"),
-                          QStringLiteral("-displayfd"),  QStringLiteral("1"),
-                          QStringLiteral("-noreset"),    QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"),         QStringLiteral("-no-host-grab")};
+    QStringList arguments{QStringLiteral("-parent"),    QStringLiteral("0x%1").arg(parent, 0, 16),
+                          QStringLiteral("-screen"),    QStringLiteral("1024x768"),
+                          QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-noreset"),   QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"),        QStringLiteral("-no-host-grab")};
     arguments += keyboardLayoutArguments(host);
     server.start(program, arguments);
     startLimit.start();
@@ -97,8 +97,8 @@ QStringList keyboardLayoutArguments(xcb_connection_t *host)
     const xcb_atom_t names = x11Atom(host, "_XKB_RULES_NAMES");
     if (names == XCB_ATOM_NONE)
         return {};
-    const auto cookie = xcb_get_property(host, false, x11RootWindow(host), names,
-                                         XCB_ATOM_STRING, 0, 1024);
+    const auto cookie =
+        xcb_get_property(host, false, x11RootWindow(host), names, XCB_ATOM_STRING, 0, 1024);
     const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(host, cookie, nullptr));
     if (!reply || reply->format != 8)
         return {};
@@ -111,7 +111,8 @@ QStringList keyboardLayoutArguments(xcb_connection_t *host)
     QStringList arguments;
     for (std::size_t i = 0; i < options.size() && i < std::size_t(parts.size()); ++i) {
         if (!parts[qsizetype(i)].isEmpty())
-            arguments << QString::fromLatin1(options[i]) << QString::fromLatin1(parts[qsizetype(i)]);
+            arguments << QString::fromLatin1(options[i])
+                      << QString::fromLatin1(parts[qsizetype(i)]);
     }
     return arguments;
 }

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# shellcheck disable=SC2034,SC2154 # regions and named_points are lib.sh's associative arrays
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154 # shares regions and named_points with lib.sh and the tests
 # Helpers of the tests of the nested screen: where the launcher cannot switch the screen, it
 # shows the program on a nested 1024 x 768 X server in the middle of a full-screen window of the
 # program's colour, the host. Sourced after lib.sh.
