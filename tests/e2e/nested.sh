@@ -7,6 +7,9 @@
 #          nested.sh none    no chord: the program centred, the surface whole, the hot spot
 #          nested.sh held    another program holds the keyboard: the host says so in a box, in
 #                            Slovenian, and the program never starts
+#          nested.sh monitors  two monitors of 1920 x 1080: the program centred on the first,
+#                            the second covered in the program's colour
+#          nested.sh screen_saver  the host's screen saver, set to 2 s, stays off
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_child_proof.sh"
 . "$(dirname "$0")/lib_nested.sh"
@@ -20,9 +23,20 @@ picture "$folder/Slike/a.jpg" 400x600 red
 picture "$folder/Slike/b.jpg" 400x600 lime
 picture "$folder/Slike/empty.jpg" 400x600 yellow
 
-start_x 1920x1080
+if [ "$case" = monitors ]; then
+    # Xvfb's Xinerama stacks its screens; RandR monitors place two halves of one screen side by side
+    start_x 3840x1080
+    xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null
+    xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null
+    centre_layout 1920 1080
+    regions[second_monitor]="1920 0 1920 1080"
+else
+    start_x 1920x1080
+    centre_layout
+fi
 start_wm
-centre_layout
+# the pattern saver: Xvfb draws it as a window over everything, while it cannot blank
+[ "$case" != screen_saver ] || xset s 2 s noblank
 
 # start_launcher: the launcher, told to nest, in the background; app is its id
 start_launcher() {
@@ -73,7 +87,28 @@ check "the nested screen's top left corner is not the screen's" \
     screen_shows Picture1+1+1=red 1,1=background
 before=$(visible_windows)
 
-if [ "$case" != none ]; then
+case $case in
+none) ;;
+monitors)
+    check_eventually "the second monitor is covered in the program's colour" \
+        screen_shows second_monitor.top_left=background second_monitor.top_right=background \
+        second_monitor.bottom_left=background second_monitor.bottom_right=background \
+        second_monitor.centre=background second_monitor.bottom+0-7=background
+    # a child's hand on the second monitor
+    click second_monitor.centre
+    key b
+    check_eventually "after a click on the cover the next letter shows" \
+        screen_shows picture_corner=lime
+    ;;
+screen_saver)
+    # The one fixed wait here, and on purpose: what is tested is that nothing happens while
+    # nobody types, so the test must itself type nothing for longer than the saver's 2 s.
+    sleep 4
+    shoot
+    check "after 4 s without input the screen is still the program's" \
+        all_of screen_shows picture_corner=red -- host_covers_screen
+    ;;
+*)
     key "$case"
     # the letter after the chord comes after it in the host's queue: once it shows, the host has
     # had the chord, and the window manager whatever of it the grab left it
@@ -84,7 +119,8 @@ if [ "$case" != none ]; then
     check "after $case the host's window has the focus" has_focus
     check "after $case no window was mapped" no_new_windows "$before"
     check "after $case the program runs" pgrep -P "$app" -x "$(basename "$program")"
-fi
+    ;;
+esac
 
 click hot_spot 2
 wait_for_exit
