@@ -6,14 +6,19 @@
 # program's colour, the host. Sourced after lib.sh.
 export BIGLETTERS_HOST=${BIGLETTERS_HOST:?set BIGLETTERS_HOST to the host under test}
 
-# centre_layout [WIDTH HEIGHT]: from now on the layout's elements are named where the nested
-# screen shows them, in the middle of the host's monitor (at the top left corner, of WIDTH x
-# HEIGHT, by default the whole screen), which is the region "host"; the point "outside" is the
-# host's, just left of and above the nested screen's top left corner
+# centre_layout: centre_layout_on the whole screen
 centre_layout() {
-    local screen_width screen_height name left top width height
-    read -r screen_width screen_height <<<"${1:+$1 $2}"
-    [ -n "$screen_width" ] || read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry)"
+    local size
+    size=$(xdotool getdisplaygeometry)
+    centre_layout_on "${size% *}" "${size#* }"
+}
+
+# centre_layout_on WIDTH HEIGHT: from now on the layout's elements are named where the nested
+# screen shows them, in the middle of the host's monitor of WIDTH x HEIGHT at the screen's top
+# left corner, which is the region "host"; the point "outside" is the host's, just left of and
+# above the nested screen's top left corner
+centre_layout_on() {
+    local screen_width=$1 screen_height=$2 name left top width height
     read -r _ _ width height <<<"${regions[Form1]}"
     local dx=$(((screen_width - width) / 2)) dy=$(((screen_height - height) / 2))
     for name in "${!regions[@]}"; do

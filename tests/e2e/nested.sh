@@ -28,7 +28,7 @@ if [ "$case" = monitors ]; then
     start_x 3840x1080
     xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null
     xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null
-    centre_layout 1920 1080
+    centre_layout_on 1920 1080
     regions[second_monitor]="1920 0 1920 1080"
 else
     start_x 1920x1080
