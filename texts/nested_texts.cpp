@@ -34,6 +34,12 @@ QString screenTooSmall(int width, int height)
                           .arg(height));
 }
 
+QString notFullScreen()
+{
+    return withAdvice(QStringLiteral("Program bigletters se ne zažene, ker upravljalnik oken ne "
+                                     "pusti, da bi njegovo okno pokrilo ves zaslon."));
+}
+
 QString serverMissing()
 {
     return withAdvice(QStringLiteral(

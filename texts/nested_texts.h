@@ -12,6 +12,8 @@ namespace texts::nested {
 QString keyboardNotHeld();
 // The host's screen is smaller than the nested 1024 × 768 screen.
 QString screenTooSmall(int width, int height);
+// The window manager did not let the host's window cover the whole screen.
+QString notFullScreen();
 // The nested X server, Xephyr, is not installed.
 QString serverMissing();
 // The nested X server did not start, or could not be reached; detail: its own words.

@@ -4,6 +4,7 @@
 #include "app/host/host_window.h"
 #include "app/host/key_forwarder.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -42,6 +43,8 @@ private:
     MonitorCovers *covers;
     NestedServer *server;
     QTimer readiness;
+    QElapsedTimer sinceOpen;
     std::unique_ptr<KeyForwarder> forwarder;
+    bool grabAsked = false;
     bool refused = false;
 };
