@@ -70,15 +70,6 @@ void Host::open()
     window.open();
     covers->show();
     new FocusKeeper(&window);
-    const QSize screen = window.screen()->geometry().size();
-    if (screen.width() < 1024 || screen.height() < 768) {
-        refuse(texts::nested::screenTooSmall(screen.width(), screen.height()));
-        return;
-    }
-    if (!NestedServer::isInstalled()) {
-        refuse(texts::nested::serverMissing());
-        return;
-    }
     sinceOpen.start();
     readiness.start();
 }
@@ -93,6 +84,17 @@ void Host::startServerOnceReady()
         return;
     }
     if (!grabAsked) {
+        // a box is for the parent to read over the host's window, which the window manager then
+        // no longer activates after it
+        const QSize screen = window.screen()->geometry().size();
+        if (screen.width() < 1024 || screen.height() < 768) {
+            refuse(texts::nested::screenTooSmall(screen.width(), screen.height()));
+            return;
+        }
+        if (!NestedServer::isInstalled()) {
+            refuse(texts::nested::serverMissing());
+            return;
+        }
         // the window manager knows the window only once it is mapped
         grabAsked = true;
         allowKeyboardGrab(x11Connection(), static_cast<xcb_window_t>(window.winId()));

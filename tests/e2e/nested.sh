@@ -7,6 +7,7 @@
 #          nested.sh none    no chord: the program centred, the surface whole, the hot spot
 #          nested.sh held    another program holds the keyboard: the host says so in a box, in
 #                            Slovenian, and the program never starts
+#          nested.sh no_server  Xephyr is not installed: the host says so in a box, in Slovenian
 #          nested.sh monitors  two monitors of 1920 x 1080: the program centred on the first,
 #                            the second covered in the program's colour
 #          nested.sh screen_saver  the host's screen saver, set to 2 s, stays off
@@ -46,6 +47,34 @@ start_launcher() {
     pids+=("$app")
 }
 
+# box_has_focus: the window with the X input focus is the box's
+box_has_focus() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Napaka ]; }
+
+# box_answered_ends_with_1: after Return on the box, the launcher ends with status 1 and the host
+# is gone
+box_answered_ends_with_1() {
+    wait_until "the box to have the focus" box_has_focus || true
+    key Return
+    wait_for_exit
+    check "once the box is answered, the launcher ends with status 1" test "$exit_status" = 1
+    check "the host is gone" no_window_titled bigletters-host
+}
+
+if [ "$case" = no_server ]; then
+    # every command there is but Xephyr
+    mkdir "$work/bin"
+    ln -s /usr/bin/* "$work/bin/"
+    rm "$work/bin/Xephyr"
+    PATH=$work/bin start_launcher
+    check_eventually "a box tells the parent on the host's screen" window_mapped Napaka
+    check "standard error gives the reason in Slovenian" \
+        grep -q 'bigletters-host: .*program Xephyr, ki bi ga pokazal na sredini zaslona, pa ni nameščen' \
+        "$work/stderr"
+    box_answered_ends_with_1
+    finish
+    exit
+fi
+
 if [ "$case" = held ]; then
     "${KEYBOARD_HOLDER:?set KEYBOARD_HOLDER to the keyboard holder of the tests}" 10 >"$work/holder.out" &
     holding=$!
@@ -60,10 +89,7 @@ if [ "$case" = held ]; then
         "$work/stderr"
     check "no nested server was started" not pgrep -x Xephyr -P "$(pgrep -P "$app" -x bigletters-host)"
     wait "$holding" || true
-    key Return
-    wait_for_exit
-    check "once the box is answered, the launcher ends with status 1" test "$exit_status" = 1
-    check "the host is gone" no_window_titled bigletters-host
+    box_answered_ends_with_1
     finish
     exit
 fi
