@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "nested_server.h"
 
+#include "app/host/host_report.h"
 #include "desktop/x11_connection.h"
 
 #include <QStandardPaths>
@@ -15,6 +16,8 @@ namespace {
 const QString program = QStringLiteral("Xephyr");
 // how long the server may take to start, in milliseconds
 constexpr int startWait = 10000;
+// how long copying the host's keymap may take, in milliseconds
+constexpr int keymapWait = 5000;
 
 } // namespace
 
@@ -72,8 +75,28 @@ void NestedServer::readNumber()
     if (!isNumber)
         return;
     startLimit.stop();
+    copyKeymap(number);
     isReady = true;
     emit ready(number);
+}
+
+void NestedServer::copyKeymap(int number)
+{
+    // The host's keymap as it is, whatever set it (setxkbmap, xmodmap, the desktop's settings):
+    // the XKB names Xephyr was started with are not always compiled into its keymap. xkbcomp
+    // comes with every X server, Xephyr's too.
+    QProcess xkbcomp;
+    xkbcomp.setProcessChannelMode(QProcess::MergedChannels);
+    xkbcomp.start(QStringLiteral("xkbcomp"),
+                  {QStringLiteral("-w"), QStringLiteral("0"), qEnvironmentVariable("DISPLAY"),
+                   QStringLiteral(":%1").arg(number)});
+    if (!xkbcomp.waitForFinished(keymapWait) || xkbcomp.exitStatus() != QProcess::NormalExit ||
+        xkbcomp.exitCode() != 0) {
+        xkbcomp.kill();
+        reportOnStandardError(
+            QStringLiteral("the host's keymap could not be copied to the nested display: %1")
+                .arg(QString::fromLocal8Bit(xkbcomp.readAll()).simplified()));
+    }
 }
 
 void NestedServer::finished()

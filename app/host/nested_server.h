@@ -35,6 +35,8 @@ signals:
 
 private:
     void readNumber();
+    // gives the nested display :number the host display's keymap
+    void copyKeymap(int number);
     void finished();
     QString lastWords();
 

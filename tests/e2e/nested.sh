@@ -11,6 +11,7 @@
 #          nested.sh monitors  two monitors of 1920 x 1080: the program centred on the first,
 #                            the second covered in the program's colour
 #          nested.sh screen_saver  the host's screen saver, set to 2 s, stays off
+#          nested.sh layout  a Slovenian keyboard: the key of č shows č's picture
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_child_proof.sh"
 . "$(dirname "$0")/lib_nested.sh"
@@ -38,6 +39,11 @@ fi
 start_wm
 # the pattern saver: Xvfb draws it as a window over everything, while it cannot blank
 [ "$case" != screen_saver ] || xset s 2 s noblank
+if [ "$case" = layout ]; then
+    setxkbmap -layout si
+    # where the us layout has the semicolon, which shows the placeholder
+    picture "$folder/Slike/č.jpg" 400x600 blue
+fi
 
 # start_launcher: the launcher, told to nest, in the background; app is its id
 start_launcher() {
@@ -115,6 +121,10 @@ before=$(visible_windows)
 
 case $case in
 none) ;;
+layout)
+    key ccaron
+    check_eventually "the key of č shows its picture" screen_shows picture_corner=blue
+    ;;
 monitors)
     check_eventually "the second monitor is covered in the program's colour" \
         screen_shows second_monitor.top_left=background second_monitor.top_right=background \
