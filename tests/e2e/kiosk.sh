@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The kiosk session for Wayland-only machines, its command as the session entry runs it, with
-# weston's kiosk shell shown in a window of a private Xvfb (the backend x11) in place of a panel:
-# the compositor's one output is 1024 x 768 and the program fills it, a key shows its picture, and
+# the compositor shown in a window of a private Xvfb (the backend x11) in place of a panel: the
+# compositor's one output is 1024 x 768 and the program fills it, a key shows its picture, and
 # the hot spot ends the program and the whole session with status 0.
-#   usage: kiosk.sh weston
+#   usage: kiosk.sh weston|sway   (sway refuses to run as root: as root, the session runs as nobody)
 . "$(dirname "$0")/lib.sh"
 kiosk=$(dirname "$0")/../../app/bigletters-kiosk
 export BIGLETTERS_LAUNCH
@@ -18,13 +18,25 @@ picture "$folder/Slike/empty.jpg" 400x600 yellow
 
 # larger than the output, so that the output's own size shows
 start_x 1280x1024
-env --default-signal=INT bash "$kiosk" --compositor "$compositor" --backend x11 --folder "$folder" \
-    >"$work/stdout" 2>"$work/stderr" &
+as_user=()
+if [ "$compositor" = sway ] && [ "$(id -u)" = 0 ]; then
+    # a user of its own, with its own runtime folder and the fixtures readable
+    chmod 755 "$work"
+    chmod -R a+rX "$folder"
+    mkdir -p "$work/user-runtime" "$work/home"
+    chown nobody:nogroup "$work/user-runtime" "$work/home"
+    chmod 700 "$work/user-runtime"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+        env HOME="$work/home" XDG_RUNTIME_DIR="$work/user-runtime")
+fi
+"${as_user[@]}" env --default-signal=INT bash "$kiosk" --compositor "$compositor" --backend x11 \
+    --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
 app=$!
 pids+=("$app")
 
-# output_window: the id of the compositor's window, which shows its one output
-output_window() { xdotool search --onlyvisible --class '^Weston Compositor$' | head -n 1; }
+# output_window: the id of the compositor's window, which shows its one output: the one window of
+# this Xvfb, which has no window manager
+output_window() { xwininfo -root -children | awk '$1 ~ /^0x/ { print $1; exit }'; }
 # output_is WIDTHxHEIGHT
 output_is() {
     local size
