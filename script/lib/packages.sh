@@ -30,8 +30,8 @@ test_packages+=(clang-format)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 test_packages+=(dbus-daemon)
-# for the test of the Wayland kiosk session: weston's kiosk shell and the X server in it
-test_packages+=(weston xwayland)
+# for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them
+test_packages+=(weston sway xwayland)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
