@@ -12,6 +12,10 @@
 #                            the second covered in the program's colour
 #          nested.sh screen_saver  the host's screen saver, set to 2 s, stays off
 #          nested.sh layout  a Slovenian keyboard: the key of č shows č's picture
+#          nested.sh kill_host   the host killed outright: the nested server, the program and the
+#                            launcher end with it
+#          nested.sh kill_launcher  the launcher killed outright: its watchdog ends the program,
+#                            and the host and the nested server go too
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_child_proof.sh"
 . "$(dirname "$0")/lib_nested.sh"
@@ -120,6 +124,17 @@ check "the nested screen's top left corner is not the screen's" \
 before=$(visible_windows)
 
 case $case in
+kill_host | kill_launcher)
+    program_pid=$(pgrep -P "$app" -x "$(basename "$program")") || true
+    if [ "$case" = kill_host ]; then kill -KILL "${host:-0}"; else kill -KILL "$app"; fi
+    check_eventually "the nested server ends" process_ended "${server:-0}"
+    check_eventually "the program ends" process_ended "${program_pid:-0}"
+    check_eventually "the host ends and its window goes" \
+        process_ended "${host:-0}" -- no_window_titled bigletters-host
+    check_eventually "the launcher ends" process_ended "$app"
+    finish
+    exit
+    ;;
 none) ;;
 layout)
     key ccaron
