@@ -12,6 +12,7 @@
 #                            the second covered in the program's colour
 #          nested.sh screen_saver  the host's screen saver, set to 2 s, stays off
 #          nested.sh layout  a Slovenian keyboard: the key of č shows č's picture
+#          nested.sh close   the window manager's close on the host's window does nothing
 #          nested.sh kill_host   the host killed outright: the nested server, the program and the
 #                            launcher end with it
 #          nested.sh kill_launcher  the launcher killed outright: its watchdog ends the program,
@@ -124,6 +125,15 @@ check "the nested screen's top left corner is not the screen's" \
 before=$(visible_windows)
 
 case $case in
+close)
+    # what the close button or Alt+F4 would ask, had the child reached them
+    wmctrl -i -c "$window"
+    window_manager_done "$window"
+    key b
+    check_eventually "after the window manager's close the next letter shows" \
+        screen_shows picture_corner=lime -- host_covers_screen
+    check "after it the host's window is still mapped" window_mapped bigletters-host
+    ;;
 kill_host | kill_launcher)
     program_pid=$(pgrep -P "$app" -x "$(basename "$program")") || true
     if [ "$case" = kill_host ]; then kill -KILL "${host:-0}"; else kill -KILL "$app"; fi
