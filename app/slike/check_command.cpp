@@ -4,6 +4,7 @@
 #include "slike_texts.h"
 
 #include "letter_display/letter.h"
+#include "slike/family_folder.h"
 #include "slike/folder_check.h"
 
 #include <QJsonArray>
@@ -146,7 +147,7 @@ void printTable(const FolderReport &report)
 int runCheck(const QStringList &arguments)
 {
     bool json = false;
-    QString folder = QStringLiteral("Slike");
+    QString folder;
     bool folderGiven = false;
     for (const QString &argument : arguments) {
         if (argument == QStringLiteral("--json"))
@@ -156,6 +157,9 @@ int runCheck(const QStringList &arguments)
         else
             folder = argument, folderGiven = true;
     }
+    // without a folder, the family's, which the launcher shows
+    if (!folderGiven)
+        folder = familyFolder().pictures;
     // the folder as given, without a trailing slash, so that file names read well
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);

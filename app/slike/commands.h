@@ -16,7 +16,7 @@ enum ExitStatus : int
 
 // bigletters-slike check [--json] [FOLDER]
 int runCheck(const QStringList &arguments);
-// bigletters-slike make [--force] --into FOLDER SOURCE...
+// bigletters-slike make [--force] [--into FOLDER] SOURCE...
 int runMake(const QStringList &arguments, const std::atomic<bool> &interrupted);
 // Prints the reason and the usage to standard error.
 int badUsage(const QString &reason);

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "slike_texts.h"
 
+#include "slike/family_folder.h"
 #include "slike/picture_maker.h"
 
 #include <QTextStream>
@@ -31,8 +32,9 @@ int runMake(const QStringList &arguments, const std::atomic<bool> &interrupted)
         else
             sources.append(argument);
     }
+    // without --into, the family's folder, which the launcher shows
     if (folder.isEmpty())
-        return badUsage(slike_texts::missingArgument(QStringLiteral("--into MAPA")));
+        folder = familyFolder().pictures;
     if (sources.isEmpty())
         return badUsage(slike_texts::missingArgument(QStringLiteral("VIR")));
 

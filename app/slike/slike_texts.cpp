@@ -10,10 +10,14 @@ QString usage()
     return QStringLiteral(
         "Uporaba:\n"
         "  bigletters-slike check [--json] [MAPA]\n"
-        "      pove, katero sliko pokaže vsaka tipka in kaj je z mapo narobe (privzeto ./Slike)\n"
-        "  bigletters-slike make [--force] --into MAPA VIR...\n"
+        "      pove, katero sliko pokaže vsaka tipka in kaj je z mapo narobe (privzeto družinska\n"
+        "      mapa s slikami, ki jo kaže bigletters-launch)\n"
+        "  bigletters-slike make [--force] [--into MAPA] VIR...\n"
         "      iz fotografij in slik naredi datoteke za mapo; VIR je DATOTEKA (črka je prva\n"
-        "      črka njenega imena) ali ČRKA=DATOTEKA; empty=DATOTEKA naredi nadomestno sliko\n");
+        "      črka njenega imena) ali ČRKA=DATOTEKA; empty=DATOTEKA naredi nadomestno sliko;\n"
+        "      brez --into v družinsko mapo s slikami\n"
+        "Družinska mapa s slikami je podmapa Slike namizne mape za slike (xdg-user-dir\n"
+        "PICTURES) ali ta mapa sama, kadar se imenuje Slike.\n");
 }
 
 QString badUsage(const QString &reason)

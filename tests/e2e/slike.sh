@@ -52,8 +52,11 @@ check "the table names the refused file and the reason" \
 check "the table tells the placeholder is missing" \
     grep -q "Nadomestne slike empty.jpg ni mogoče pokazati: datoteka ne obstaja" "$work/out"
 check "the table shows a's own picture" grep -qE '^a +svojo sliko +a.jpg$' "$work/out"
-(cd "$work/bad" && status_of "$slike" check --json) >/dev/null
-check "check in the folder's parent looks at ./Slike" grep -qF '"folder": "Slike"' "$work/out"
+# with no folder given, the family's: Slike in the Pictures folder, the home folder where
+# user-dirs.dirs names none
+(cd / && HOME=$work/bad XDG_CONFIG_HOME=$work/bad/.config status_of "$slike" check --json) >/dev/null
+check "check without a folder looks at the family's folder" \
+    grep -qF "\"folder\": \"$work/bad/Slike\"" "$work/out"
 check "bad usage ends with status 2" test "$(status_of "$slike" check --bogus)" = 2
 check "no command is bad usage too" test "$(status_of "$slike")" = 2
 
@@ -79,7 +82,6 @@ check "an unreadable source is refused" test "$(status_of "$slike" make --into "
 touch "$work/blocker"
 check "a folder it cannot write is refused" \
     test "$(status_of "$slike" make --into "$work/blocker/Slike" "$photos/star.png")" = 1
-check "make without --into is bad usage" test "$(status_of "$slike" make "$photos/star.png")" = 2
 check "no half file is left behind" no_half_files "$work/made"
 
 # Ctrl+C in a long run: the file being made is thrown away, the ones made stay
