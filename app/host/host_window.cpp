@@ -30,7 +30,10 @@ HostWindow::HostWindow() : QWidget(nullptr, Qt::FramelessWindowHint), stageWidge
     stageWidget->setAttribute(Qt::WA_NativeWindow);
     stageWidget->setAttribute(Qt::WA_DontCreateNativeAncestors);
     stageWidget->setFocusPolicy(Qt::NoFocus);
-    stageWidget->setPalette(colours);
+    // black until the nested server draws, so that the program's colour there means the program
+    QPalette stageColours = stageWidget->palette();
+    stageColours.setColor(QPalette::Window, Qt::black);
+    stageWidget->setPalette(stageColours);
     stageWidget->setAutoFillBackground(true);
     stageWidget->setFixedSize(stageSize);
     setFocusPolicy(Qt::StrongFocus);

@@ -115,7 +115,7 @@ window=$(host_window) || true
 host=$(pgrep -P "$app" -x bigletters-host) || true
 wait_until "the nested server" pgrep -P "${host:-0}" -x Xephyr || true
 server=$(pgrep -P "${host:-0}" -x Xephyr) || true
-# the nested screen is black until the program's window covers it
+# the nested screen is black until the program's window covers it in its colour
 wait_until "the program's window on the nested screen" shows_now host_covers_screen || true
 key a
 check_eventually "the program shows in the middle of one surface of its colour" \
