@@ -147,6 +147,7 @@ LoadedPicture decodePicture(FileHandle file, const QSize &shown, std::stop_token
         return {QImage(), problemOf(file), file.errorString()};
     if (std::optional<LoadedPicture> refused = refusedForItsSize(file))
         return std::move(*refused);
+    limitPictureReaderMemory();
     // QImage::copy of an empty rectangle would copy the whole picture
     if (shown.isEmpty())
         return {QImage(), PictureProblem::NoArea,
