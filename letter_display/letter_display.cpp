@@ -3,6 +3,7 @@
 
 #include "letter_display/letter.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -278,7 +279,9 @@ bool LetterDisplay::verifyAhead()
         ::clock_gettime(CLOCK_REALTIME, &now);
         const std::int64_t left = *until - (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
         if (left > 0) {
-            QTimer::singleShot(int(left / 1'000'000) + 1, this, [this] { verifyAhead(); });
+            // a file dated in the future stays racy: looked at again once a minute at most
+            const auto ms = static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, 60'000));
+            QTimer::singleShot(ms, this, [this] { verifyAhead(); });
             return true;
         }
         toVerify.removeFirst();
