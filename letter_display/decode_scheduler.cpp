@@ -85,7 +85,7 @@ void DecodeScheduler::startWaiting()
     // a decode that was asked to stop and can is over within a few milliseconds: waiting for it
     // keeps one decode's memory, not two
     const bool stopping = std::any_of(keyLanes.begin(), keyLanes.end(), [](const Lane &lane) {
-        return lane.decoder.isBusy() && lane.decoder.stopsWhenAsked();
+        return lane.decoder.isBusy() && lane.decoder.stopAsked() && lane.decoder.stopsWhenAsked();
     });
     const auto free = std::find_if(keyLanes.begin(), keyLanes.end(),
                                    [](const Lane &lane) { return !lane.decoder.isBusy(); });

@@ -189,8 +189,10 @@ private:
             retired = std::exchange(owner.shared.names, std::move(names));
             owner.shared.listingOf = changes;
             ++owner.shared.listings;
+            // queued to the owner's thread; under the lock, so that the owner's end, which
+            // takes the lock last, is seen to come after this last touch of it
+            emit owner.listed();
         }
-        emit owner.listed();
     }
 
     FolderListing &owner;
@@ -219,6 +221,10 @@ FolderListing::~FolderListing()
     stopListing.request_stop();
     thread.quit();
     thread.wait();
+    // under the lock the worker wrote it under, so that the end of its thread is seen to come
+    // before, whatever a thread checker makes of QThread::wait
+    const QMutexLocker locked(&shared.lock);
+    shared.names.reset();
 }
 
 FolderListing::Snapshot FolderListing::latest() const

@@ -3,6 +3,7 @@
 
 #include "letter_display/letter.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -66,10 +67,10 @@ std::optional<PictureShown> LetterDisplay::ownPicture(QChar typed)
             pending = PendingKey{latestKey, Stage::OwnPicture, PictureProblem::None, QString()};
             return std::nullopt;
         }
-        // the folder may have changed since; the key does not wait for the listing under way,
-        // which brings another picture should it name another file
-        if (!listed.current)
-            recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
+        // the folder may have changed since, even where no change has been told yet: the key
+        // does not wait for a listing, and the next one brings another picture should it name
+        // another file
+        recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
         return otherSpelling(typed, *listed.names);
     }
     if (!file.isOpen())
@@ -220,14 +221,14 @@ void LetterDisplay::folderListed()
     if (waitingForListing && pending && pending->key == latestKey) {
         const QChar typed = *std::exchange(waitingForListing, std::nullopt);
         pending.reset();
-        if (!listed.current)
-            recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
+        recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
         bring(otherSpelling(typed, *listed.names));
-    } else if (recheck && recheck->key == latestKey && listed.current) {
-        const Recheck was = *std::exchange(recheck, std::nullopt);
-        if (folder.alternative(was.typed, *listed.names) != was.chosen) {
+    } else if (recheck && recheck->key == latestKey) {
+        std::optional<QString> now = folder.alternative(recheck->typed, *listed.names);
+        if (now != recheck->chosen) {
+            recheck->chosen = std::move(now);
             pending.reset();
-            bring(otherSpelling(was.typed, *listed.names));
+            bring(otherSpelling(recheck->typed, *listed.names));
         }
     }
     // new files to decode ahead, once the keys leave time for it
@@ -278,7 +279,9 @@ bool LetterDisplay::verifyAhead()
         ::clock_gettime(CLOCK_REALTIME, &now);
         const std::int64_t left = *until - (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
         if (left > 0) {
-            QTimer::singleShot(int(left / 1'000'000) + 1, this, [this] { verifyAhead(); });
+            // a file dated in the future stays racy: looked at again once a minute at most
+            const auto ms = static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, 60'000));
+            QTimer::singleShot(ms, this, [this] { verifyAhead(); });
             return true;
         }
         toVerify.removeFirst();

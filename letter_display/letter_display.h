@@ -123,9 +123,8 @@ private:
     PictureShown placeholderDecoded(PictureProblem ownProblem, const LoadedPicture &picture);
     PictureShown noPlaceholder(PictureProblem ownProblem, PictureProblem problem,
                                const QString &detail);
-    std::optional<PictureShown> decodeFor(PendingKey pending, const QString &file,
-                                          FileHandle handle);
-    std::optional<PictureShown> resume(const PendingKey &pending, const DecodeOutcome &outcome);
+    std::optional<PictureShown> decodeFor(PendingKey key, const QString &file, FileHandle handle);
+    std::optional<PictureShown> resume(const PendingKey &key, const DecodeOutcome &outcome);
     void keep(const DecodeOutcome &outcome, bool ahead);
     void keyDecoded(std::uint64_t key, const DecodeOutcome &outcome);
     void aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome);

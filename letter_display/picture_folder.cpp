@@ -43,7 +43,7 @@ bool PictureFolder::Stamp::operator==(const Stamp &other) const
            changed == other.changed;
 }
 
-PictureFolder::PictureFolder(QString path) : folder(std::move(path)) {}
+PictureFolder::PictureFolder(QString folderPath) : folder(std::move(folderPath)) {}
 
 QString PictureFolder::placeholderPath() const
 {

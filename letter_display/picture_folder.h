@@ -29,7 +29,7 @@ class PictureFolder
 {
 public:
     // The folder's path, relative to the current directory or absolute.
-    explicit PictureFolder(QString folder);
+    explicit PictureFolder(QString folderPath);
 
     const QString &path() const { return folder; }
     // The placeholder's path: the folder's empty.jpg, under that exact name.

@@ -186,7 +186,7 @@ void Form1::picture1KeyPress(const QString &text)
         return;
     // the label comes first, so it shows the new character whatever the files do; a picture
     // still being decoded follows through pictureReady
-    Crka->setText(shown->caption);
+    Crka->showCaption(shown->caption);
     if (shown->picture)
         showPicture(*shown->picture);
 }

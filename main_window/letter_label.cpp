@@ -36,18 +36,18 @@ LetterLabel::LetterLabel(QWidget *parent) : QLabel(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void LetterLabel::setText(const QString &text)
+void LetterLabel::showCaption(const QString &caption)
 {
-    if (text == this->text())
+    if (caption == text())
         return;
     const QRect oldInk = shown.ink;
-    shown = tileFor(text);
+    shown = tileFor(caption);
     // QLabel::setText repaints the whole label; the attribute is the one setUpdatesEnabled(false)
     // sets, set here directly because setUpdatesEnabled(true) would repaint the whole label too.
     // The label has no children to pass it on to.
     const bool updatesWereDisabled = testAttribute(Qt::WA_UpdatesDisabled);
     setAttribute(Qt::WA_UpdatesDisabled, true);
-    QLabel::setText(text);
+    setText(caption);
     setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
     update(QRegion(oldInk) + shown.ink);
 }

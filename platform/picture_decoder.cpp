@@ -145,9 +145,9 @@ LoadedPicture decodePicture(FileHandle file, const QSize &shown, std::stop_token
 {
     if (!file.isOpen())
         return {QImage(), problemOf(file), file.errorString()};
-    limitPictureReaderMemory();
     if (std::optional<LoadedPicture> refused = refusedForItsSize(file))
         return std::move(*refused);
+    limitPictureReaderMemory();
     // QImage::copy of an empty rectangle would copy the whole picture
     if (shown.isEmpty())
         return {QImage(), PictureProblem::NoArea,

@@ -30,10 +30,12 @@ test_packages+=(clang-format)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 test_packages+=(dbus-daemon)
-# for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode
-test_packages+=(xserver-xorg-core xserver-xorg-video-dummy)
 # a file system of whole-second times on a loop image, for the picture cache's racy entries
 test_packages+=(e2fsprogs)
+# for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them
+test_packages+=(weston sway xwayland)
+# for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode
+test_packages+=(xserver-xorg-core xserver-xorg-video-dummy)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
