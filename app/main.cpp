@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/platform_choice.h"
 #include "desktop/screen_saver_suspension.h"
+#include "desktop/session_bus.h"
 #include "desktop/single_instance.h"
 #include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
@@ -9,11 +11,16 @@
 
 #include <QApplication>
 
+#include <cstddef>
 #include <exception>
 #include <memory>
+#include <span>
 
 int main(int argc, char *argv[])
 {
+    // both read by Qt as the application object is made
+    preferX11(std::span(argv, static_cast<std::size_t>(argc)));
+    keepFromStartingSessionBus();
     QApplication app(argc, argv);
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
