@@ -26,6 +26,8 @@ bench_packages=(xvfb)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 test_packages+=(dbus-daemon)
+# libdbus's start of a bus for a display that has none, which the program must not set off
+test_packages+=(dbus-x11)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
