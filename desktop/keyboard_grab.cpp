@@ -47,6 +47,13 @@ void KeyboardGrab::release()
     held = false;
 }
 
+void KeyboardGrab::takeAgain()
+{
+    retry->stop();
+    held = false;
+    take();
+}
+
 void KeyboardGrab::attempt()
 {
     xcb_connection_t *connection = x11Connection();

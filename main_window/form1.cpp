@@ -6,6 +6,7 @@
 #include "desktop/monitor_covers.h"
 #include "desktop/taskbar.h"
 #include "desktop/user_message.h"
+#include "desktop/window_keeper.h"
 #include "desktop/window_layer.h"
 #include "layout/layout.h"
 #include "layout/screen_check.h"
@@ -101,6 +102,8 @@ void Form1::open()
     covers->show();
     new FocusKeeper(this);
     keyboardGrab->take();
+    // minimised, unmapped or made a plain window, it comes back, and the keyboard with it
+    new WindowKeeper(this, [this] { keyboardGrab->takeAgain(); });
     watchScreenSize(screen());
     connect(windowHandle(), &QWindow::screenChanged, this, &Form1::watchScreenSize);
 }
