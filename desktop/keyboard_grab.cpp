@@ -30,10 +30,31 @@ void KeyboardGrab::take()
 {
     if (held || retry->isActive() || !x11Connection())
         return;
+    if (!grabAllowed)
+        allowGrabOnXwayland();
     trying.start();
     attempt();
     if (!held)
         retry->start();
+}
+
+void KeyboardGrab::allowGrabOnXwayland()
+{
+    // mutter lets an Xwayland client's grab keep the shell's own shortcuts (the overview,
+    // Alt+Tab) from working only for a window whose client asks first; other servers and window
+    // managers pass the message by
+    xcb_connection_t *connection = x11Connection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = x11Atom(connection, "_XWAYLAND_MAY_GRAB_KEYBOARD");
+    message.data.data32[0] = 1;
+    xcb_send_event(connection, false, x11RootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    grabAllowed = true;
 }
 
 void KeyboardGrab::release()

@@ -32,10 +32,12 @@ signals:
 
 private:
     void attempt();
+    void allowGrabOnXwayland();
 
     QWidget *window;
     QTimer *retry;
     QElapsedTimer trying;
     bool held = false;
     bool gaveUpBefore = false;
+    bool grabAllowed = false;
 };

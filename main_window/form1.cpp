@@ -8,6 +8,8 @@
 #include "desktop/user_message.h"
 #include "desktop/window_keeper.h"
 #include "desktop/window_layer.h"
+#include "desktop/x11_connection.h"
+#include "desktop/xwayland_mode.h"
 #include "layout/layout.h"
 #include "layout/screen_check.h"
 #include "main_window/letter_label.h"
@@ -96,6 +98,8 @@ void Form1::open()
     winId(); // makes the native window, whose states must be set before it is first mapped
     keepOffTaskbar(windowHandle());
     keepAboveTaskbar(windowHandle());
+    // on Xwayland, the design screen's mode, for this window alone
+    xwaylandMode = new XwaylandMode(this, layoutPixels(u"Form1").size());
     showFullScreen();
     raise();
     activateWindow();
@@ -137,7 +141,8 @@ void Form1::formLoad()
 bool Form1::hasReachedFullScreen() const
 {
     const QWindow *window = windowHandle();
-    return window && window->isExposed() && frameGeometry() == screen()->geometry();
+    return window && window->isExposed() && frameGeometry() == screen()->geometry() &&
+           !(xwaylandMode && xwaylandMode->isSettling());
 }
 
 void Form1::timer1Timer()
@@ -148,8 +153,18 @@ void Form1::timer1Timer()
         return;
     const qreal ratio = devicePixelRatioF();
     const double nativeDpi = screen()->logicalDotsPerInchX() * ratio;
-    WidthPx = pixelsFromTwips(toTwips(qRound(frameGeometry().width() * ratio), nativeDpi));
-    HeightPx = pixelsFromTwips(toTwips(qRound(frameGeometry().height() * ratio), nativeDpi));
+    // The window must fit by two measures. The X server's: a window manager that ignored the
+    // emulated mode leaves Qt's idea of the size as it was asked for. And Qt's, which follows a
+    // changed screen at once, where the server's window follows once the window manager acts.
+    const QSize asked(qRound(frameGeometry().width() * ratio),
+                      qRound(frameGeometry().height() * ratio));
+    const auto measure = [nativeDpi, this](QSize size) {
+        WidthPx = pixelsFromTwips(toTwips(size.width(), nativeDpi));
+        HeightPx = pixelsFromTwips(toTwips(size.height(), nativeDpi));
+    };
+    measure(x11WindowSize(windowHandle()).value_or(asked));
+    if (isDesignScreen(WidthPx, HeightPx))
+        measure(asked);
     Timer1->stop();
     letterDisplay.setPictureArea(Picture1->size() * ratio);
     Load_Naprej();
