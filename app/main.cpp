@@ -1,19 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window/form1.h"
-#include "texts/texts.h"
-#include "platform/picture_memory.h"
+#include "desktop/platform_choice.h"
 #include "desktop/screen_saver_suspension.h"
+#include "desktop/session_bus.h"
 #include "desktop/single_instance.h"
 #include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
+#include "main_window/form1.h"
+#include "platform/picture_memory.h"
+#include "texts/texts.h"
 
 #include <QApplication>
 
+#include <cstddef>
 #include <exception>
 #include <memory>
+#include <span>
 
 int main(int argc, char *argv[])
 {
+    // both read by Qt as the application object is made
+    preferX11(std::span(argv, static_cast<std::size_t>(argc)));
+    keepFromStartingSessionBus();
     QApplication app(argc, argv);
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);

@@ -21,6 +21,12 @@ xcb_window_t x11RootWindow(xcb_connection_t *connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+bool x11HasExtension(xcb_connection_t *connection, xcb_extension_t *extension)
+{
+    const xcb_query_extension_reply_t *offered = xcb_get_extension_data(connection, extension);
+    return offered && offered->present;
+}
+
 xcb_atom_t x11Atom(xcb_connection_t *connection, const char *name)
 {
     const auto cookie =

@@ -20,5 +20,9 @@ xcb_connection_t *x11Connection();
 // The root window of the connection's first screen.
 xcb_window_t x11RootWindow(xcb_connection_t *connection);
 
+// Whether the X server offers the extension. A request of an extension the server lacks ends the
+// whole connection, so each is asked first; xcb keeps the answer, and asking again costs nothing.
+bool x11HasExtension(xcb_connection_t *connection, xcb_extension_t *extension);
+
 // The atom of this name, made when the server does not know it yet; XCB_ATOM_NONE on failure.
 xcb_atom_t x11Atom(xcb_connection_t *connection, const char *name);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_maker.h"
 
-#include "letter_display/letter.h"
 #include "layout/layout.h"
+#include "letter_display/letter.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
 #include "slike/heif_reader.h"

@@ -20,14 +20,15 @@ poll_until() {
     done
 }
 
-# start_xvfb WIDTHxHEIGHTxDEPTH LOG: Xvfb on a display number it picks itself, so that servers of
-# other programs and tests never clash; exports DISPLAY and sets xvfb_pid. The server's messages
-# go to LOG.
+# start_xvfb WIDTHxHEIGHTxDEPTH LOG [OPTION...]: Xvfb on a display number it picks itself, so that
+# servers of other programs and tests never clash; exports DISPLAY and sets xvfb_pid. The server's
+# messages go to LOG; OPTIONs go to Xvfb ("-extension RANDR").
 start_xvfb() {
     local screen=$1 log=$2 fifo number=
+    shift 2
     fifo=$(mktemp -u "${TMPDIR:-/tmp}/displayfd.XXXXXX")
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$fifo" 2>"$log" &
+    Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp "$@" 3>"$fifo" 2>"$log" &
     xvfb_pid=$!
     # Xvfb writes the number once it takes connections; end of file means it gave up
     read -r -t 10 number <"$fifo" || true
