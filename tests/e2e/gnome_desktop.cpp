@@ -4,7 +4,7 @@
 // on standard input and answers each with one line, "ok" or "error: WHY":
 //   key KEYSYM...       presses the keys in order, then lets go of them in reverse: a chord
 //   click X Y COUNT     moves the pointer to X,Y of the screen, then clicks the left button
-//   shot FILE           saves the whole screen to FILE, a PNG
+//   shot FILE [cursor]  saves the whole screen to FILE, a PNG, with the pointer if told
 // Mutter ends a remote desktop session when the connection that made it closes, and the shell
 // takes screenshots only for a caller that owns one of the names its own tools use; so one
 // process keeps both for the whole test, which a gdbus call per step cannot.
@@ -26,7 +26,7 @@ const QString remoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
 // evdev's code of the left button
 constexpr uint leftButton = 0x110;
 // further than any screen: a move by it ends at the top left corner, where relative moves start
-constexpr double toCorner = -100000;
+constexpr double toCorner = -3000;
 
 QString errorOf(const QDBusMessage &reply)
 {
@@ -41,7 +41,7 @@ public:
 
     QString key(const QStringList &keysyms) const;
     QString click(double x, double y, int count) const;
-    QString shot(const QString &file) const;
+    QString shot(const QString &file, bool withCursor) const;
 
 private:
     explicit Desktop(const QString &path) : sessionPath(path) {}
@@ -70,9 +70,9 @@ std::variant<Desktop, QString> Desktop::connect()
 
 QString Desktop::notify(const char *method, const QVariantList &arguments) const
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        remoteDesktop, sessionPath, remoteDesktop + QStringLiteral(".Session"),
-        QString::fromLatin1(method));
+    QDBusMessage call = QDBusMessage::createMethodCall(remoteDesktop, sessionPath,
+                                                       remoteDesktop + QStringLiteral(".Session"),
+                                                       QString::fromLatin1(method));
     call.setArguments(arguments);
     return errorOf(QDBusConnection::sessionBus().call(call));
 }
@@ -108,19 +108,20 @@ QString Desktop::click(double x, double y, int count) const
         problem = notify("NotifyPointerMotionRelative", {x, y});
     for (int i = 0; i < count && problem.isEmpty(); ++i) {
         problem = notify("NotifyPointerButton", {static_cast<int>(leftButton), true});
-        const QString released = notify("NotifyPointerButton", {static_cast<int>(leftButton), false});
+        const QString released =
+            notify("NotifyPointerButton", {static_cast<int>(leftButton), false});
         if (problem.isEmpty())
             problem = released;
     }
     return problem;
 }
 
-QString Desktop::shot(const QString &file) const
+QString Desktop::shot(const QString &file, bool withCursor) const
 {
     QDBusInterface shell(QStringLiteral("org.gnome.Shell.Screenshot"),
                          QStringLiteral("/org/gnome/Shell/Screenshot"),
                          QStringLiteral("org.gnome.Shell.Screenshot"));
-    const QDBusMessage reply = shell.call(QStringLiteral("Screenshot"), false, false, file);
+    const QDBusMessage reply = shell.call(QStringLiteral("Screenshot"), withCursor, false, file);
     if (!errorOf(reply).isEmpty())
         return errorOf(reply);
     if (reply.arguments().isEmpty() || !reply.arguments().constFirst().toBool())
@@ -141,7 +142,10 @@ QString run(const Desktop &desktop, const QStringList &words)
             return desktop.click(x, y, count);
     }
     if (command == QLatin1String("shot") && words.size() == 2)
-        return desktop.shot(words[1]);
+        return desktop.shot(words[1], false);
+    if (command == QLatin1String("shot") && words.size() == 3 &&
+        words[2] == QLatin1String("cursor"))
+        return desktop.shot(words[1], true);
     return QStringLiteral("not a command: ") + words.join(QLatin1Char(' '));
 }
 
@@ -162,7 +166,8 @@ int main(int argc, char *argv[])
         const QStringList words =
             QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString answer = run(desktop, words);
-        std::printf("%s\n", answer.isEmpty() ? "ok" : qPrintable(QStringLiteral("error: ") + answer));
+        std::printf("%s\n",
+                    answer.isEmpty() ? "ok" : qPrintable(QStringLiteral("error: ") + answer));
         std::fflush(stdout);
     }
     return 0;

@@ -36,7 +36,7 @@ gnome_private_tmp() {
     exec {old_tmp}</tmp
     mount -t tmpfs -o mode=1777 bigletters-test /tmp
     mkdir -m 1777 /tmp/.X11-unix
-    for path in "$(readlink -f "$0")" "${BIGLETTERS:-}" "${LAYOUT_QUERY:-}" "${GNOME_DESKTOP:-}" \
+    for path in "$(readlink -f "$0")" "$(readlink -f "${BASH_SOURCE[0]}")" "${BIGLETTERS:-}" "${LAYOUT_QUERY:-}" "${GNOME_DESKTOP:-}" \
         "${E2E_SHOTS:-}"; do
         [[ $path == /tmp/?* ]] || continue
         top=${path#/tmp/}
@@ -51,7 +51,7 @@ gnome_private_tmp() {
 gnome_private_tmp
 ip link set lo up 2>/dev/null || true
 
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 gnome_desktop=${GNOME_DESKTOP:?set GNOME_DESKTOP to the helper that drives the shell}
 
 # --- the output and the layout scaled to it --------------------------------------------------------
@@ -98,10 +98,12 @@ start_gnome() {
     gnome_wait "the buses" test -S "$work/system-bus" -a -S "$work/session-bus" || exit 2
     export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/system-bus
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/session-bus
-    # no banner comes and goes over the screenshots ("Screen Lock disabled" at every start), and
-    # the overview opens and closes at once
+    # no banner comes and goes over the screenshots ("Screen Lock disabled" at every start), the
+    # overview opens and closes at once, and the pointer's way to a click through the top left
+    # corner (see gnome_desktop.cpp) opens nothing there
     gsettings set org.gnome.desktop.notifications show-banners false
     gsettings set org.gnome.desktop.interface enable-animations false
+    gsettings set org.gnome.desktop.interface enable-hot-corners false
 
     gnome-shell --headless --wayland --virtual-monitor "${output_width}x$output_height" \
         --wayland-display bigletters-test >"$work/shell.log" 2>&1 &
