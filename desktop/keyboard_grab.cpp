@@ -69,13 +69,3 @@ void KeyboardGrab::attempt()
         gaveUpBefore = true;
     }
 }
-
-GrabPause::GrabPause(KeyboardGrab &paused) : grab(paused)
-{
-    grab.release();
-}
-
-GrabPause::~GrabPause()
-{
-    grab.take();
-}

@@ -37,16 +37,3 @@ private:
     bool held = false;
     bool gaveUpBefore = false;
 };
-
-// Releases the grab for its lifetime, so that a modal box takes Enter, and takes it again after.
-class GrabPause
-{
-public:
-    explicit GrabPause(KeyboardGrab &grab);
-    ~GrabPause();
-    GrabPause(const GrabPause &) = delete;
-    GrabPause &operator=(const GrabPause &) = delete;
-
-private:
-    KeyboardGrab &grab;
-};

@@ -178,8 +178,9 @@ void Form1::showPicture(const PictureShown &shown)
 {
     Picture1->setPicture(shown.picture);
     if (const auto &trouble = shown.tellOnce) {
-        // the box, transient for this window, takes Enter and the mouse while it shows
-        const GrabPause paused(*keyboardGrab);
+        // the box, transient for this window, takes Enter and the mouse under the program's own
+        // grab, which reports keys to whichever of its windows has the focus: the grab stays,
+        // so that the window manager's chords do nothing while the box shows
         tellUser(this, texts::errorTitle(),
                  texts::placeholderUnavailable(trouble->file, trouble->problem), trouble->detail);
     }

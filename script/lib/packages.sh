@@ -30,6 +30,10 @@ test_packages+=(clang-format)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 test_packages+=(dbus-daemon)
+# libdbus's start of a bus for a display that has none, which the program must not set off
+test_packages+=(dbus-x11)
+# a Wayland desktop, headless, and Qt's platform for it, which the program must not choose alone
+test_packages+=(weston qt6-wayland)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
