@@ -51,6 +51,7 @@ gnome_private_tmp() {
 gnome_private_tmp
 ip link set lo up 2>/dev/null || true
 
+# shellcheck source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 gnome_desktop=${GNOME_DESKTOP:?set GNOME_DESKTOP to the helper that drives the shell}
 
