@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # The end-to-end tests on GNOME Shell: a headless shell on Wayland with its Xwayland, the real
 # program on it, keys and clicks through mutter's remote desktop, screenshots from the shell.
 # Sourced instead of lib.sh, which it sources itself; lib.sh's checks, named points and colours
@@ -49,9 +50,7 @@ gnome_private_tmp() {
     exec {old_tmp}<&-
 }
 gnome_private_tmp
-ip link set lo up 2>/dev/null || true
 
-# shellcheck source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 gnome_desktop=${GNOME_DESKTOP:?set GNOME_DESKTOP to the helper that drives the shell}
 
@@ -88,7 +87,7 @@ rectangle() {
 start_gnome() {
     export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
     export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-    mkdir -p "$XDG_CONFIG_HOME" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
     unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
     local bus
     for bus in system session; do
@@ -249,7 +248,9 @@ output_grid() {
 like_kept() {
     local differ=0
     differ=$(compare -metric AE -fuzz 10% "$work/kept-$1.png" "$work/shot.png" null: 2>&1) || true
-    [[ $differ =~ ^[0-9]+$ ]] || { echo "the screenshots cannot be compared: $differ" >&2; return 2; }
+    # a large count comes as "2.07e+06"
+    [[ $differ =~ ^[0-9.e+]+$ ]] || { echo "the screenshots cannot be compared: $differ" >&2; return 2; }
+    differ=$(printf '%.0f' "$differ")
     [ "$differ" -le $((output_width * output_height / 100)) ] && return 0
     echo "$differ pixels differ from the screenshot kept as $1" >&2
     return 1
