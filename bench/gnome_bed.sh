@@ -22,7 +22,7 @@ if [ -z "${BIGLETTERS_GNOME_BENCH:-}" ]; then
     fi
     exit "$status"
 fi
-# shellcheck source-path=SCRIPTDIR/../tests/e2e source=lib_gnome.sh
+# shellcheck source=../tests/e2e/lib_gnome.sh
 . "$(dirname "$0")/../tests/e2e/lib_gnome.sh"
 shots=${2:-20}
 

@@ -19,10 +19,12 @@ picture "$folder/Slike/c.jpg" 400x600 blue
 picture "$folder/Slike/empty.jpg" 400x600 yellow
 
 start_gnome
-# another program on the desktop, for the window switcher to switch to
+# another program on the desktop, for the window switcher to switch to; the middle of its place
+# on the output, in the layout's pixels, must show the program's colour while the program runs
 xmessage -geometry 300x100+10+40 another program >/dev/null 2>&1 &
 pids+=($!)
 wait_for_window xmessage 10 >/dev/null || exit 2
+named_points[other_program]="$((160 * 1024 / output_width)),$((90 * 768 / output_height))"
 check_eventually "the desktop shows" shot_size_is "${output_width}x$output_height"
 keep_shot desktop
 
@@ -48,6 +50,7 @@ esac
 
 eventually_seconds=10
 check_eventually "the program's colour covers the whole output" output_grid background
+window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1) || true
 eventually_seconds=5
 key a
 check_eventually "a letter's picture shows" screen_shows picture_corner=red \
@@ -60,9 +63,10 @@ for chord in super alt+Tab; do
     key "$next"
     check_eventually "after $chord the next letter's picture shows" screen_shows picture_corner="$colour"
     check "after $chord the overview is closed" overview_closed
+    check "after $chord the program's window has the focus" program_has_focus
     check_eventually "after $chord the program still covers the output" \
         screen_shows Form1.top_left=background Form1.top_right=background \
-        Form1.bottom_left=background Form1.bottom_right=background
+        Form1.bottom_left=background Form1.bottom_right=background other_program=background
 done
 
 if [ "$ending" = kill ]; then

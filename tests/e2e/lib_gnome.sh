@@ -265,6 +265,15 @@ shot_size_is() {
     return 1
 }
 
+# program_has_focus: the X input focus is on the program's window (window), as mutter gives it
+program_has_focus() {
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null || echo none)
+    [ -n "${window:-}" ] && [ "$focus" = "$window" ] && return 0
+    echo "the focus is on $focus ($(xdotool getwindowname "$focus" 2>/dev/null)), not on ${window:-none}, the program's window" >&2
+    return 1
+}
+
 # program_gone: no window of the program's is shown
 program_gone() {
     window_shown Form1 || return 0
