@@ -34,6 +34,8 @@ test_packages+=(dbus-daemon)
 test_packages+=(dbus-x11)
 # a Wayland desktop, headless, and Qt's platform for it, which the program must not choose alone
 test_packages+=(weston qt6-wayland)
+# GNOME Shell on Wayland, headless, with its Xwayland; gsettings through dconf for its settings
+test_packages+=(gnome-shell xwayland libglib2.0-bin dconf-gsettings-backend dconf-service)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {
