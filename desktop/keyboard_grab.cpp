@@ -30,8 +30,6 @@ void KeyboardGrab::take()
 {
     if (held || retry->isActive() || !x11Connection())
         return;
-    if (!grabAllowed)
-        allowGrabOnXwayland();
     trying.start();
     attempt();
     if (!held)
@@ -54,7 +52,6 @@ void KeyboardGrab::allowGrabOnXwayland()
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
-    grabAllowed = true;
 }
 
 void KeyboardGrab::release()
@@ -80,6 +77,9 @@ void KeyboardGrab::attempt()
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
+    // before every attempt: mutter reads the message only for a window it manages, which it
+    // does from the window's mapping on, and the first attempts come before
+    allowGrabOnXwayland();
     // owner events: keys still reach the program's window that has the focus, so Tab and the
     // focus between the picture and the hot spot work as without the grab
     const auto cookie =

@@ -39,5 +39,4 @@ private:
     QElapsedTimer trying;
     bool held = false;
     bool gaveUpBefore = false;
-    bool grabAllowed = false;
 };

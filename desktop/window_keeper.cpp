@@ -5,6 +5,7 @@
 #include "desktop/window_layer.h"
 #include "desktop/x11_connection.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -53,12 +54,18 @@ void WindowKeeper::bringBackIfTaken()
         returnQueued = false;
         if (window->isHidden())
             return; // the program's own doing, on its way out
+        // the program's own box over it: a window manager may restack or change states for it,
+        // and the box, which holds the focus, is not to lose it; the box ends soon enough
+        if (QApplication::activeModalWidget())
+            return;
         const Qt::WindowStates state = window->windowState();
         const bool taken =
             (state & Qt::WindowMinimized) || !(state & Qt::WindowFullScreen) || isOutOfSight();
         if (!taken)
             return;
-        if (isOutOfSight()) {
+        // a minimised window is still the window manager's, and Qt maps it again with its new
+        // state; one unmapped by another client is not
+        if (!(state & Qt::WindowMinimized) && isOutOfSight()) {
             // Qt still counts the window as shown, and the window manager, which withdrew it,
             // has dropped its states: withdrawn and shown afresh, it gets them all again before
             // it is mapped, and a new frame

@@ -169,6 +169,7 @@ void XwaylandMode::askOnce()
         return;
     }
     const Outputs outputs = readOutputs(connection, x11RootWindow(connection));
+    xwayland = isXwayland(outputs.facts);
     const std::optional<ModeRequest> request = xwaylandModeRequest(outputs.facts, size);
     if (!request || !setMode(connection, outputs, *request))
         return;

@@ -23,6 +23,8 @@ public:
     // The mode was asked for, and the window has not yet reached its size on the server; for a
     // little while only, as a compositor may ignore the emulation.
     bool isSettling() const;
+    // Known from the window's first mapping on.
+    bool onXwayland() const { return xwayland; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,6 +35,7 @@ private:
     QWidget *window;
     QSize size;
     bool asked = false;
+    bool xwayland = false;
     bool modeSet = false;
     QElapsedTimer sinceModeSet;
 };

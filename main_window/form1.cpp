@@ -172,8 +172,14 @@ void Form1::timer1Timer()
 
 void Form1::Load_Naprej()
 {
-    if (isDesignScreen(WidthPx, HeightPx))
+    if (isDesignScreen(WidthPx, HeightPx)) {
+        // mutter keeps its shortcuts from a grab made before it had read the window's leave to
+        // grab, as the first grab, right at the mapping, may be; once the window is full screen
+        // it has read it, and a grab taken anew holds them
+        if (xwaylandMode->onXwayland())
+            keyboardGrab->takeAgain();
         return;
+    }
     keyboardGrab->release();
     hide();
     tellUser(nullptr, texts::errorTitle(), texts::wrongScreen());
