@@ -4,7 +4,9 @@
 #include "slike_texts.h"
 
 #include "letter_display/letter.h"
+#include "slike/family_folder.h"
 #include "slike/folder_check.h"
+#include "slike/printable_name.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +47,10 @@ QString problemKindKey(FolderProblemKind kind)
         return QStringLiteral("other-normalisation");
     case FolderProblemKind::DiffersOnlyInCase:
         return QStringLiteral("differs-only-in-case");
+    case FolderProblemKind::DanglingLink:
+        return QStringLiteral("dangling-link");
+    case FolderProblemKind::Incomplete:
+        return QStringLiteral("incomplete");
     }
     return QString();
 }
@@ -126,7 +132,8 @@ void printTable(const FolderReport &report)
     out << slike_texts::folderHeading(report.folder) << "\n\n"
         << slike_texts::tableHeading() << '\n';
     for (const KeyVerdict &key : report.keys) {
-        const QString file = key.file.isEmpty() ? slike_texts::nothingShown() : key.file;
+        const QString file =
+            key.file.isEmpty() ? slike_texts::nothingShown() : printableName(key.file);
         out << QString(key.key).leftJustified(7)
             << slike_texts::outcome(key.shows).leftJustified(19) << file << '\n';
     }
@@ -143,10 +150,10 @@ void printTable(const FolderReport &report)
 
 } // namespace
 
-int runCheck(const QStringList &arguments)
+int runCheck(const QStringList &arguments, const QSize &area)
 {
     bool json = false;
-    QString folder = QStringLiteral("Slike");
+    QString folder;
     bool folderGiven = false;
     for (const QString &argument : arguments) {
         if (argument == QStringLiteral("--json"))
@@ -156,11 +163,14 @@ int runCheck(const QStringList &arguments)
         else
             folder = argument, folderGiven = true;
     }
+    // without a folder, the family's, which the launcher shows
+    if (!folderGiven)
+        folder = familyFolder().pictures;
     // the folder as given, without a trailing slash, so that file names read well
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
 
-    const FolderReport report = checkFolder(folder);
+    const FolderReport report = checkFolder(folder, area);
     if (json)
         std::fputs(asJson(report).constData(), stdout);
     else
