@@ -22,6 +22,8 @@ public:
     // Takes the grab now, or keeps trying until it is taken or the time is up.
     void take();
     void release();
+    // The server drops a grab whose window is unmapped, without a word: takes it anew.
+    void takeAgain();
     bool isHeld() const { return held; }
 
 signals:
@@ -30,6 +32,7 @@ signals:
 
 private:
     void attempt();
+    void allowGrabOnXwayland();
 
     QWidget *window;
     QTimer *retry;

@@ -2,6 +2,7 @@
 #include "x11_connection.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <qguiapplication_platform.h>
 
 #include <cstdint>
@@ -34,4 +35,17 @@ xcb_atom_t x11Atom(xcb_connection_t *connection, const char *name)
     const XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::optional<QSize> x11WindowSize(const QWindow *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window)
+        return std::nullopt;
+    const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window->winId())),
+        nullptr));
+    if (!geometry)
+        return std::nullopt;
+    return QSize(geometry->width, geometry->height);
 }

@@ -6,7 +6,10 @@
 #include "desktop/monitor_covers.h"
 #include "desktop/taskbar.h"
 #include "desktop/user_message.h"
+#include "desktop/window_keeper.h"
 #include "desktop/window_layer.h"
+#include "desktop/x11_connection.h"
+#include "desktop/xwayland_mode.h"
 #include "layout/layout.h"
 #include "layout/screen_check.h"
 #include "main_window/letter_label.h"
@@ -95,12 +98,16 @@ void Form1::open()
     winId(); // makes the native window, whose states must be set before it is first mapped
     keepOffTaskbar(windowHandle());
     keepAboveTaskbar(windowHandle());
+    // on Xwayland, the design screen's mode, for this window alone
+    xwaylandMode = new XwaylandMode(this, layoutPixels(u"Form1").size());
     showFullScreen();
     raise();
     activateWindow();
     covers->show();
     new FocusKeeper(this);
     keyboardGrab->take();
+    // minimised, unmapped or made a plain window, it comes back, and the keyboard with it
+    new WindowKeeper(this, [this] { keyboardGrab->takeAgain(); });
     watchScreenSize(screen());
     connect(windowHandle(), &QWindow::screenChanged, this, &Form1::watchScreenSize);
 }
@@ -134,7 +141,8 @@ void Form1::formLoad()
 bool Form1::hasReachedFullScreen() const
 {
     const QWindow *window = windowHandle();
-    return window && window->isExposed() && frameGeometry() == screen()->geometry();
+    return window && window->isExposed() && frameGeometry() == screen()->geometry() &&
+           !(xwaylandMode && xwaylandMode->isSettling());
 }
 
 void Form1::timer1Timer()
@@ -145,8 +153,18 @@ void Form1::timer1Timer()
         return;
     const qreal ratio = devicePixelRatioF();
     const double nativeDpi = screen()->logicalDotsPerInchX() * ratio;
-    WidthPx = pixelsFromTwips(toTwips(qRound(frameGeometry().width() * ratio), nativeDpi));
-    HeightPx = pixelsFromTwips(toTwips(qRound(frameGeometry().height() * ratio), nativeDpi));
+    // The window must fit by two measures. The X server's: a window manager that ignored the
+    // emulated mode leaves Qt's idea of the size as it was asked for. And Qt's, which follows a
+    // changed screen at once, where the server's window follows once the window manager acts.
+    const QSize asked(qRound(frameGeometry().width() * ratio),
+                      qRound(frameGeometry().height() * ratio));
+    const auto measure = [nativeDpi, this](QSize size) {
+        WidthPx = pixelsFromTwips(toTwips(size.width(), nativeDpi));
+        HeightPx = pixelsFromTwips(toTwips(size.height(), nativeDpi));
+    };
+    measure(x11WindowSize(windowHandle()).value_or(asked));
+    if (isDesignScreen(WidthPx, HeightPx))
+        measure(asked);
     Timer1->stop();
     letterDisplay.setPictureArea(Picture1->size() * ratio);
     Load_Naprej();
@@ -154,8 +172,14 @@ void Form1::timer1Timer()
 
 void Form1::Load_Naprej()
 {
-    if (isDesignScreen(WidthPx, HeightPx))
+    if (isDesignScreen(WidthPx, HeightPx)) {
+        // mutter keeps its shortcuts from a grab made before it had read the window's leave to
+        // grab, as the first grab, right at the mapping, may be; once the window is full screen
+        // it has read it, and a grab taken anew holds them
+        if (xwaylandMode->onXwayland())
+            keyboardGrab->takeAgain();
         return;
+    }
     keyboardGrab->release();
     hide();
     tellUser(nullptr, texts::errorTitle(), texts::wrongScreen());

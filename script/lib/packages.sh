@@ -5,7 +5,7 @@
 
 # to build the program
 build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
-    libexif-dev libxcb-xtest0-dev libxcb-screensaver0-dev)
+    libexif-dev libxcb-xtest0-dev libxcb-screensaver0-dev libxcb-randr0-dev)
 # to draw the sample pictures at build time: the emoji, the words' font and the emoji's strikes
 build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
 # HEIC photos for bigletters-slike make
