@@ -45,8 +45,7 @@ xmessage -geometry 600x400+300+300 target >/dev/null 2>&1 &
 pids+=($!)
 wait_for_window xmessage 10 >/dev/null
 # mutter shows a window a little after X maps it: until then Xwayland sees no pointer over it
-centre_white() { shoot && [ "$(pixel 960 540)" = "255 255 255" ]; }
-poll_until 5 centre_white || true
+poll_until 5 shows_now screen_shows Form1.centre=white || true
 pointer_seen_at() { # sets seen
     seen=$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) y:\([0-9]*\).*/\1,\2/')
     [ "$seen" = "$1" ]

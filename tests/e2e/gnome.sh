@@ -25,8 +25,15 @@ xmessage -geometry 300x100+10+40 another program >/dev/null 2>&1 &
 pids+=($!)
 wait_for_window xmessage 10 >/dev/null || exit 2
 named_points[other_program]="$((160 * 1024 / output_width)),$((90 * 768 / output_height))"
-check_eventually "the desktop shows" shot_size_is "${output_width}x$output_height"
+# and its white text, 20 pixels lower, once the shell shows it
+named_points[other_text]="$((160 * 1024 / output_width)),$((110 * 768 / output_height))"
+check_eventually "the desktop shows, and the other program on it" \
+    shot_size_is "${output_width}x$output_height" -- screen_shows other_text=white
 keep_shot desktop
+# A window that maps right after a screenshot of the shell gets its clicks unscaled until the
+# pointer has moved between the two (seen with mutter 43.8 and Xwayland 22.1.9): a screenshot is
+# the bed's doing, not the family's, so the pointer moves as a hand on the mouse would
+desktop move $((output_width / 2)) $((output_height / 2))
 
 case $how in
 program)
@@ -49,7 +56,8 @@ launcher)
 esac
 
 eventually_seconds=10
-check_eventually "the program's colour covers the whole output" output_grid background
+check_eventually "the program's 1024 x 768 window is scaled over the whole output" \
+    program_window_is 1024x768 -- output_grid background
 window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1) || true
 eventually_seconds=5
 key a

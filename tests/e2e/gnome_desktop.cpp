@@ -3,6 +3,7 @@
 // through mutter's remote desktop, screenshots come from the shell. It reads one command a line
 // on standard input and answers each with one line, "ok" or "error: WHY":
 //   key KEYSYM...       presses the keys in order, then lets go of them in reverse: a chord
+//   move X Y            moves the pointer to X,Y of the screen
 //   click X Y COUNT     moves the pointer to X,Y of the screen, then clicks the left button
 //   shot FILE [cursor]  saves the whole screen to FILE, a PNG, with the pointer if told
 // Mutter ends a remote desktop session when the connection that made it closes, and the shell
@@ -40,6 +41,7 @@ public:
     static std::variant<Desktop, QString> connect();
 
     QString key(const QStringList &keysyms) const;
+    QString move(double x, double y) const;
     QString click(double x, double y, int count) const;
     QString shot(const QString &file, bool withCursor) const;
 
@@ -100,12 +102,16 @@ QString Desktop::key(const QStringList &keysyms) const
     return problem;
 }
 
-QString Desktop::click(double x, double y, int count) const
+QString Desktop::move(double x, double y) const
 {
     // absolute moves need a screen cast stream; relative ones from the corner need nothing
-    QString problem = notify("NotifyPointerMotionRelative", {toCorner, toCorner});
-    if (problem.isEmpty())
-        problem = notify("NotifyPointerMotionRelative", {x, y});
+    const QString problem = notify("NotifyPointerMotionRelative", {toCorner, toCorner});
+    return problem.isEmpty() ? notify("NotifyPointerMotionRelative", {x, y}) : problem;
+}
+
+QString Desktop::click(double x, double y, int count) const
+{
+    QString problem = move(x, y);
     for (int i = 0; i < count && problem.isEmpty(); ++i) {
         problem = notify("NotifyPointerButton", {static_cast<int>(leftButton), true});
         const QString released =
@@ -134,6 +140,12 @@ QString run(const Desktop &desktop, const QStringList &words)
     const QString command = words.value(0);
     if (command == QLatin1String("key") && words.size() > 1)
         return desktop.key(words.mid(1));
+    if (command == QLatin1String("move") && words.size() == 3) {
+        bool xOk = false, yOk = false;
+        const double x = words[1].toDouble(&xOk), y = words[2].toDouble(&yOk);
+        if (xOk && yOk)
+            return desktop.move(x, y);
+    }
     if (command == QLatin1String("click") && words.size() == 4) {
         bool xOk = false, yOk = false, countOk = false;
         const double x = words[1].toDouble(&xOk), y = words[2].toDouble(&yOk);

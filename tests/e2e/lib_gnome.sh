@@ -274,6 +274,17 @@ program_has_focus() {
     return 1
 }
 
+# program_window_is WIDTHxHEIGHT: the program's top window (Form1) has that size on the X server
+program_window_is() {
+    local id size
+    id=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1) || true
+    [ -n "$id" ] || { echo "no window of the program's is shown" >&2; return 1; }
+    size=$(xwininfo -id "$id" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }')
+    [ "$size" = "$1" ] && return 0
+    echo "the program's window is $size, not $1" >&2
+    return 1
+}
+
 # program_gone: no window of the program's is shown
 program_gone() {
     window_shown Form1 || return 0
