@@ -149,7 +149,8 @@ void Form1::timer1Timer()
 {
     // a window manager makes the window full screen a little after it is shown: measure then,
     // or, should it never get there, measure what there is
-    if (!hasReachedFullScreen() && sinceLoad.elapsed() < fullScreenWait)
+    const bool settling = xwaylandMode && xwaylandMode->isSettling();
+    if (!hasReachedFullScreen() && (sinceLoad.elapsed() < fullScreenWait || settling))
         return;
     const qreal ratio = devicePixelRatioF();
     const double nativeDpi = screen()->logicalDotsPerInchX() * ratio;
