@@ -171,11 +171,24 @@ void XwaylandMode::askOnce()
     const Outputs outputs = readOutputs(connection, x11RootWindow(connection));
     xwayland = isXwayland(outputs.facts);
     const std::optional<ModeRequest> request = xwaylandModeRequest(outputs.facts, size);
-    if (!request || !setMode(connection, outputs, *request))
-        return;
-    modeSet = true;
-    sinceModeSet.start();
-    askFullScreenAgain(connection, static_cast<xcb_window_t>(window->winId()));
+    if (request && setMode(connection, outputs, *request)) {
+        modeSet = true;
+        sinceModeSet.start();
+    }
+    // also without a new mode: mutter now and then places a window that asked for full screen
+    // before it was mapped as a plain one
+    if (xwayland)
+        askFullScreenAgain(connection, static_cast<xcb_window_t>(window->winId()));
+}
+
+bool XwaylandMode::askAgain()
+{
+    if (askedAgain || !window->windowHandle() || !window->windowHandle()->isExposed())
+        return false;
+    askedAgain = true;
+    modeSet = false;
+    askOnce();
+    return xwayland;
 }
 
 bool XwaylandMode::isSettling() const

@@ -23,6 +23,9 @@ public:
     // The mode was asked for, and the window has not yet reached its size on the server; for a
     // few seconds only, as a compositor may ignore the emulation.
     bool isSettling() const;
+    // For a start-up check that failed: asks once more, where the first request may have come
+    // too early for the compositor or not at all; whether it asked.
+    bool askAgain();
     // Known from the window's first mapping on.
     bool onXwayland() const { return xwayland; }
 
@@ -37,5 +40,6 @@ private:
     bool asked = false;
     bool xwayland = false;
     bool modeSet = false;
+    bool askedAgain = false;
     QElapsedTimer sinceModeSet;
 };

@@ -185,6 +185,11 @@ void Form1::Load_Naprej()
             keyboardGrab->takeAgain();
         return;
     }
+    // on Xwayland the mode may have been asked for before the compositor was ready for it
+    if (xwaylandMode->askAgain()) {
+        formLoad();
+        return;
+    }
     keyboardGrab->release();
     hide();
     tellUser(nullptr, texts::errorTitle(), texts::wrongScreen());
