@@ -26,6 +26,11 @@ if [ -z "${BIGLETTERS_GNOME_INSIDE:-}" ]; then
     # a user who is not root becomes root of a user namespace, where the kernel allows one
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
+    if ! problem=$(unshare "${as_root[@]}" --mount --net --pid --fork true 2>&1); then
+        echo "FAIL: the test needs namespaces of its own (unshare --mount --net --pid), which this" \
+            "machine refuses: $problem" >&2
+        exit 1
+    fi
     BIGLETTERS_GNOME_INSIDE=1 exec unshare "${as_root[@]}" --mount --net --pid --fork \
         --kill-child --mount-proc bash "$0" "$@"
 fi
