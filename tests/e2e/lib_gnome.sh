@@ -31,6 +31,8 @@ if [ -z "${BIGLETTERS_GNOME_INSIDE:-}" ]; then
             "machine refuses: $problem" >&2
         exit 1
     fi
+    # the run's name in the shell's command line, for a look from outside at what is left of it
+    export BIGLETTERS_GNOME_RUN=${BIGLETTERS_GNOME_RUN:-$$}
     BIGLETTERS_GNOME_INSIDE=1 exec unshare "${as_root[@]}" --mount --net --pid --fork \
         --kill-child --mount-proc bash "$0" "$@"
 fi
@@ -117,12 +119,12 @@ start_gnome() {
     done
 
     gnome-shell --headless --wayland --virtual-monitor "${output_width}x$output_height" \
-        --wayland-display bigletters-test >"$work/shell.log" 2>&1 &
+        --wayland-display "bigletters-test-$BIGLETTERS_GNOME_RUN" >"$work/shell.log" 2>&1 &
     shell=$!
     pids+=("$shell")
     gnome_wait "the shell's screenshots" bus_has_name org.gnome.Shell.Screenshot || gnome_broken
     gnome_wait "the shell's Xwayland" xwayland_answers || gnome_broken
-    export WAYLAND_DISPLAY=bigletters-test
+    export WAYLAND_DISPLAY=bigletters-test-$BIGLETTERS_GNOME_RUN
 
     coproc desktop { exec "$gnome_desktop" 2>"$work/desktop.log"; }
     pids+=("$desktop_PID")
