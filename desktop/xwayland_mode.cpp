@@ -180,8 +180,9 @@ void XwaylandMode::askOnce()
 
 bool XwaylandMode::isSettling() const
 {
-    // as long as the start-up check waits for a window manager
-    constexpr qint64 settleFor = 2000;
+    // a compositor under load takes its time over the emulated mode; one that ignores it never
+    // gets there, and the start-up check then refuses after this long
+    constexpr qint64 settleFor = 5000;
     return modeSet && sinceModeSet.elapsed() < settleFor &&
            x11WindowSize(window->windowHandle()) != size;
 }

@@ -21,7 +21,7 @@ public:
     XwaylandMode(QWidget *fullScreen, QSize wanted);
 
     // The mode was asked for, and the window has not yet reached its size on the server; for a
-    // little while only, as a compositor may ignore the emulation.
+    // few seconds only, as a compositor may ignore the emulation.
     bool isSettling() const;
     // Known from the window's first mapping on.
     bool onXwayland() const { return xwayland; }

@@ -28,6 +28,8 @@ const QColor background(128, 128, 255);
 
 // how long the size check waits for the window to reach the screen's size, in milliseconds
 constexpr qint64 fullScreenWait = 2000;
+// and how long for it to show at all: a desktop busy starting may map it late
+constexpr qint64 exposeWait = 10000;
 
 QFont letterFont()
 {
@@ -149,7 +151,10 @@ void Form1::timer1Timer()
 {
     // a window manager makes the window full screen a little after it is shown: measure then,
     // or, should it never get there, measure what there is
-    if (!hasReachedFullScreen() && sinceLoad.elapsed() < fullScreenWait)
+    const bool settling = xwaylandMode && xwaylandMode->isSettling();
+    const bool unseen = !windowHandle() || !windowHandle()->isExposed();
+    if (!hasReachedFullScreen() && (sinceLoad.elapsed() < fullScreenWait || settling ||
+                                    (unseen && sinceLoad.elapsed() < exposeWait)))
         return;
     const qreal ratio = devicePixelRatioF();
     const double nativeDpi = screen()->logicalDotsPerInchX() * ratio;
