@@ -6,17 +6,24 @@
 #include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
 #include "main_window/form1.h"
+#include "platform/picture_decoder.h"
 #include "texts/texts.h"
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
+
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
+    limitHeapsToTwo();
     // both read by Qt as the application object is made
     preferX11(std::span(argv, static_cast<std::size_t>(argc)));
     keepFromStartingSessionBus();
@@ -31,7 +38,7 @@ int main(int argc, char *argv[])
         tellOnStandardError(texts::alreadyRunning());
         return 0;
     }
-    const ScreenSaverSuspension awake(texts::screenSaverHeldOff());
+    std::optional<ScreenSaverSuspension> awake(std::in_place, texts::screenSaverHeldOff());
 
     std::unique_ptr<Form1> form;
     try {
@@ -44,5 +51,13 @@ int main(int argc, char *argv[])
     }
     QObject::connect(form.get(), &Form1::finished, &app, &QCoreApplication::exit);
     form->open();
-    return app.exec();
+    const int status = app.exec();
+    // the window is gone already; a decode in one of Qt's readers cannot stop, and is left to
+    // the process's end rather than keep it for seconds
+    if (!form->decodesEnded(std::chrono::milliseconds(50))) {
+        awake.reset();
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // the light blue of the window and of each of its elements, so that none of them stands out
@@ -85,7 +87,7 @@ Form1::Form1()
     Picture1->setFocus();
 
     connect(Picture1, &PictureBox::typed, this, &Form1::picture1KeyPress);
-    connect(Izhod, &PictureBox::doubleClicked, this, [this] { emit finished(0); });
+    connect(Izhod, &PictureBox::doubleClicked, this, &Form1::izhodDoubleClick);
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Timer);
     connect(&letterDisplay, &LetterDisplay::pictureReady, this, &Form1::showPicture);
     connect(keyboardGrab, &KeyboardGrab::gaveUp, this,
@@ -127,6 +129,21 @@ void Form1::screenResized()
         return; // the program is on its way out after a failed check
     setGeometry(screen()->geometry());
     formLoad();
+}
+
+void Form1::izhodDoubleClick()
+{
+    // the window, the grab and the covers go at once, whatever still decodes
+    letterDisplay.stopDecoding();
+    keyboardGrab->release();
+    delete std::exchange(covers, nullptr);
+    hide();
+    emit finished(0);
+}
+
+bool Form1::decodesEnded(std::chrono::milliseconds longest)
+{
+    return letterDisplay.waitForDecodes(longest);
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -198,14 +215,14 @@ void Form1::picture1KeyPress(const QString &text)
         return;
     // the label comes first, so it shows the new character whatever the files do; a picture
     // still being decoded follows through pictureReady
-    Crka->setText(shown->caption);
+    Crka->showCaption(shown->caption);
     if (shown->picture)
         showPicture(*shown->picture);
 }
 
 void Form1::showPicture(const PictureShown &shown)
 {
-    Picture1->setPicture(shown.picture);
+    Picture1->setPicture(shown.image);
     if (const auto &trouble = shown.tellOnce) {
         // the box, transient for this window, takes Enter and the mouse under the program's own
         // grab, which reports keys to whichever of its windows has the focus: the grab stays,

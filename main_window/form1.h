@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 
 class LetterLabel;
@@ -30,6 +31,10 @@ public:
     // covers the other monitors and takes the keyboard.
     void open();
 
+    // Whether every picture decode has ended after at most this long, once finished was
+    // emitted: a decode that cannot stop is best left to the end of the process.
+    bool decodesEnded(std::chrono::milliseconds longest);
+
     std::int16_t widthPx() const { return WidthPx; }
     std::int16_t heightPx() const { return HeightPx; }
 
@@ -42,6 +47,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void izhodDoubleClick();
     void formLoad();
     void timer1Timer();
     bool hasReachedFullScreen() const;

@@ -36,6 +36,8 @@ test_packages+=(dbus-x11)
 test_packages+=(weston qt6-wayland)
 # GNOME Shell on Wayland, headless, with its Xwayland; gsettings through dconf for its settings
 test_packages+=(gnome-shell xwayland libglib2.0-bin dconf-gsettings-backend dconf-service)
+# a file system of whole-second times on a loop image, for the picture cache's racy entries
+test_packages+=(e2fsprogs)
 # for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them
 test_packages+=(weston sway xwayland)
 # for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode
