@@ -11,14 +11,15 @@ if [ -z "${BIGLETTERS_GNOME_BENCH:-}" ]; then
     export GNOME_DESKTOP=$build/tests/gnome_desktop
     started=${EPOCHREALTIME/./}
     status=0
+    export BIGLETTERS_GNOME_RUN=$$
     BIGLETTERS_GNOME_BENCH=1 bash "$0" "$@" || status=$?
     ended=${EPOCHREALTIME/./}
     echo "the whole run, from outside: $(((ended - started) / 1000)) ms"
     # the process namespace ended with the run: nothing of its shell may be left
-    if pgrep -f 'gnome-shell --headless --wayland --virtual-monitor .* --wayland-display bigletters-test' >/dev/null; then
-        echo "LEFT OVER: a test shell still runs (or another bed runs beside this one)"
+    if pgrep -f "gnome-shell --headless .* --wayland-display bigletters-test-$$\$" >/dev/null; then
+        echo "LEFT OVER: the run's shell still runs"
     else
-        echo "left over after the run: no test shell"
+        echo "left over after the run: nothing of its shell"
     fi
     exit "$status"
 fi

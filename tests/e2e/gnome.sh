@@ -58,23 +58,40 @@ esac
 eventually_seconds=10
 check_eventually "the program's 1024 x 768 window is scaled over the whole output" \
     program_window_is 1024x768 -- output_grid background
+if [ "$failures" -gt 0 ]; then
+    # nothing after this tells more about a program that is not there to see: each check would
+    # only wait out its deadline
+    echo "what the program (or the launcher) said:" >&2
+    tail -n 20 "$work/stderr" | sed 's/^/  | /' >&2
+    finish
+    exit
+fi
 window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1) || true
 eventually_seconds=5
 key a
 check_eventually "a letter's picture shows" screen_shows picture_corner=red \
     -- region_dark Crka '>' 100
-for chord in super alt+Tab; do
+# the chords of the grab's table under icewm (child_proof.sh), the shell's own first; each is
+# followed by a letter whose picture differs in colour from the one before, so that its showing
+# tells that the chord has been handled
+chords=(super alt+Tab ctrl+Escape alt+space alt+F4 Menu ctrl+alt+Delete)
+letters=(b c)
+declare -A letter_colours=([b]=lime [c]=blue)
+for i in "${!chords[@]}"; do
+    chord=${chords[i]} next=${letters[i % 2]}
     key "$chord"
-    # the next letter comes after the chord: once it shows, the shell has had the chord too
-    next=$([ "$chord" = super ] && echo b || echo c)
-    colour=$([ "$next" = b ] && echo lime || echo blue)
     key "$next"
-    check_eventually "after $chord the next letter's picture shows" screen_shows picture_corner="$colour"
+    check_eventually "after $chord the next letter's picture shows" \
+        screen_shows picture_corner="${letter_colours[$next]}"
     check "after $chord the overview is closed" overview_closed
     check "after $chord the program's window has the focus" program_has_focus
-    check_eventually "after $chord the program still covers the output" \
+    # the shell's own popups (a window menu, a dialog) are no X windows: the program's colour
+    # all around its letter and picture tells that nothing covers it
+    check_eventually "after $chord nothing covers the program" \
         screen_shows Form1.top_left=background Form1.top_right=background \
-        Form1.bottom_left=background Form1.bottom_right=background other_program=background
+        Form1.bottom_left=background Form1.bottom_right=background other_program=background \
+        -- region_dark Crka.left_of = 0 -- region_dark Picture1.above = 0 \
+        -- region_dark Picture1.below = 0 -- region_dark Picture1.right_of = 0
 done
 
 if [ "$ending" = kill ]; then

@@ -26,6 +26,8 @@ namespace {
 const QString remoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
 // evdev's code of the left button
 constexpr uint leftButton = 0x110;
+// how long a call waits for its answer: a hung shell fails the step, not the whole test's time
+constexpr int callTimeout = 5000;
 // further than any screen: a move by it ends at the top left corner, where relative moves start
 constexpr double toCorner = -3000;
 
@@ -60,6 +62,7 @@ std::variant<Desktop, QString> Desktop::connect()
         return QStringLiteral("cannot own org.gnome.Screenshot: ") + bus.lastError().message();
     QDBusInterface manager(remoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
                            remoteDesktop, bus);
+    manager.setTimeout(callTimeout);
     const QDBusReply<QDBusObjectPath> created = manager.call(QStringLiteral("CreateSession"));
     if (!created.isValid())
         return QStringLiteral("no remote desktop session: ") + created.error().message();
@@ -76,7 +79,7 @@ QString Desktop::notify(const char *method, const QVariantList &arguments) const
                                                        remoteDesktop + QStringLiteral(".Session"),
                                                        QString::fromLatin1(method));
     call.setArguments(arguments);
-    return errorOf(QDBusConnection::sessionBus().call(call));
+    return errorOf(QDBusConnection::sessionBus().call(call, QDBus::Block, callTimeout));
 }
 
 QString Desktop::key(const QStringList &keysyms) const
@@ -127,6 +130,7 @@ QString Desktop::shot(const QString &file, bool withCursor) const
     QDBusInterface shell(QStringLiteral("org.gnome.Shell.Screenshot"),
                          QStringLiteral("/org/gnome/Shell/Screenshot"),
                          QStringLiteral("org.gnome.Shell.Screenshot"));
+    shell.setTimeout(callTimeout);
     const QDBusMessage reply = shell.call(QStringLiteral("Screenshot"), withCursor, false, file);
     if (!errorOf(reply).isEmpty())
         return errorOf(reply);

@@ -26,6 +26,13 @@ if [ -z "${BIGLETTERS_GNOME_INSIDE:-}" ]; then
     # a user who is not root becomes root of a user namespace, where the kernel allows one
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
+    if ! problem=$(unshare "${as_root[@]}" --mount --net --pid --fork true 2>&1); then
+        echo "FAIL: the test needs namespaces of its own (unshare --mount --net --pid), which this" \
+            "machine refuses: $problem" >&2
+        exit 1
+    fi
+    # the run's name in the shell's command line, for a look from outside at what is left of it
+    export BIGLETTERS_GNOME_RUN=${BIGLETTERS_GNOME_RUN:-$$}
     BIGLETTERS_GNOME_INSIDE=1 exec unshare "${as_root[@]}" --mount --net --pid --fork \
         --kill-child --mount-proc bash "$0" "$@"
 fi
@@ -85,6 +92,8 @@ rectangle() {
 # which are not there), the shell, its Xwayland and the helper; exports DISPLAY, XAUTHORITY and
 # WAYLAND_DISPLAY as a GNOME session has them. Every step waits for what it needs, to 20 s.
 start_gnome() {
+    local began
+    began=$(x_clock)
     export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
     export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
     mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -101,17 +110,21 @@ start_gnome() {
     # no banner comes and goes over the screenshots ("Screen Lock disabled" at every start), the
     # overview opens and closes at once, and the pointer's way to a click through the top left
     # corner (see gnome_desktop.cpp) opens nothing there
-    gsettings set org.gnome.desktop.notifications show-banners false
-    gsettings set org.gnome.desktop.interface enable-animations false
-    gsettings set org.gnome.desktop.interface enable-hot-corners false
+    local setting
+    for setting in "notifications show-banners" "interface enable-animations" \
+        "interface enable-hot-corners"; do
+        # shellcheck disable=SC2086 # the schema's last word and the key
+        timeout 10 gsettings set org.gnome.desktop.$setting false ||
+            { echo "gsettings cannot set org.gnome.desktop.$setting" >&2; exit 2; }
+    done
 
     gnome-shell --headless --wayland --virtual-monitor "${output_width}x$output_height" \
-        --wayland-display bigletters-test >"$work/shell.log" 2>&1 &
+        --wayland-display "bigletters-test-$BIGLETTERS_GNOME_RUN" >"$work/shell.log" 2>&1 &
     shell=$!
     pids+=("$shell")
     gnome_wait "the shell's screenshots" bus_has_name org.gnome.Shell.Screenshot || gnome_broken
     gnome_wait "the shell's Xwayland" xwayland_answers || gnome_broken
-    export WAYLAND_DISPLAY=bigletters-test
+    export WAYLAND_DISPLAY=bigletters-test-$BIGLETTERS_GNOME_RUN
 
     coproc desktop { exec "$gnome_desktop" 2>"$work/desktop.log"; }
     pids+=("$desktop_PID")
@@ -120,6 +133,7 @@ start_gnome() {
     [ "$ready" = ready ] || { cat "$work/desktop.log" >&2; gnome_broken; }
     # the shell opens its overview at the start; a test starts from the desktop
     gnome_wait "the overview to close" overview_closed_now || gnome_broken
+    echo "the shell is ready after $((($(x_clock) - began) / 1000)) ms"
 }
 
 gnome_wait() { # gnome_wait DESCRIPTION COMMAND...: as wait_until, to 20 s
@@ -138,7 +152,7 @@ gnome_broken() {
 }
 
 bus_has_name() {
-    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    gdbus call --timeout 5 --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
         -m org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
 }
 
@@ -147,7 +161,8 @@ xwayland_answers() {
     local auth
     auth=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
     [ -n "$auth" ] || return 1
-    DISPLAY=:0 XAUTHORITY=$auth xdpyinfo >/dev/null 2>&1 || return 1
+    # a server that has not come up yet keeps a client waiting for its answer
+    DISPLAY=:0 XAUTHORITY=$auth timeout 5 xdpyinfo >/dev/null 2>&1 || return 1
     export DISPLAY=:0 XAUTHORITY=$auth
 }
 
@@ -163,7 +178,7 @@ desktop() {
 
 # overview_active: the shell's overview shows
 overview_active() {
-    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell \
+    gdbus call --timeout 5 --session -d org.gnome.Shell -o /org/gnome/Shell \
         -m org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive | grep -q true
 }
 overview_closed() {
