@@ -12,6 +12,7 @@
 class LetterLabel;
 class KeyboardGrab;
 class MonitorCovers;
+class XwaylandMode;
 class QScreen;
 class QTimer;
 class PictureBox;
@@ -63,6 +64,7 @@ private:
     QTimer *Timer1;
     KeyboardGrab *keyboardGrab;
     MonitorCovers *covers;
+    XwaylandMode *xwaylandMode = nullptr;
     QMetaObject::Connection screenSizeWatch;
     QElapsedTimer sinceLoad;
     std::int16_t WidthPx = 0;
