@@ -15,8 +15,8 @@ class KeyboardGrab : public QObject
     Q_OBJECT
 
 public:
-    // window: a top-level widget, which owns the grab
-    explicit KeyboardGrab(QWidget *window);
+    // grabbing: a top-level widget, which owns the grab
+    explicit KeyboardGrab(QWidget *grabbing);
     ~KeyboardGrab() override;
 
     // Takes the grab now, or keeps trying until it is taken or the time is up.

@@ -54,7 +54,7 @@ private:
     void Load_Naprej();
     void picture1KeyPress(const QString &text);
     void showPicture(const PictureShown &shown);
-    void watchScreenSize(QScreen *screen);
+    void watchScreenSize(QScreen *shownOn);
     void screenResized();
 
     LetterDisplay letterDisplay;
