@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/platform_choice.h"
 #include "desktop/screen_saver_suspension.h"
+#include "desktop/session_bus.h"
 #include "desktop/single_instance.h"
 #include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
@@ -10,16 +12,21 @@
 #include <QApplication>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include <unistd.h>
 
 int main(int argc, char *argv[])
 {
     limitHeapsToTwo();
+    // both read by Qt as the application object is made
+    preferX11(std::span(argv, static_cast<std::size_t>(argc)));
+    keepFromStartingSessionBus();
     QApplication app(argc, argv);
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);

@@ -12,6 +12,7 @@
 class LetterLabel;
 class KeyboardGrab;
 class MonitorCovers;
+class XwaylandMode;
 class QScreen;
 class QTimer;
 class PictureBox;
@@ -53,7 +54,7 @@ private:
     void Load_Naprej();
     void picture1KeyPress(const QString &text);
     void showPicture(const PictureShown &shown);
-    void watchScreenSize(QScreen *screen);
+    void watchScreenSize(QScreen *shownOn);
     void screenResized();
 
     LetterDisplay letterDisplay;
@@ -63,6 +64,7 @@ private:
     QTimer *Timer1;
     KeyboardGrab *keyboardGrab;
     MonitorCovers *covers;
+    XwaylandMode *xwaylandMode = nullptr;
     QMetaObject::Connection screenSizeWatch;
     QElapsedTimer sinceLoad;
     std::int16_t WidthPx = 0;
