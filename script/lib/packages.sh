@@ -10,6 +10,8 @@ build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
 build_packages+=(libheif-dev)
 # to draw the icon's PNG sizes from its SVG
 build_packages+=(librsvg2-bin)
+# sound loudness (EBU R128) and the folder tool's Ogg Vorbis writer
+build_packages+=(libebur128-dev libsndfile1-dev)
 # for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
 run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 # for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch
