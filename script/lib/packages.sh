@@ -12,10 +12,14 @@ build_packages+=(libheif-dev)
 build_packages+=(librsvg2-bin)
 # sound loudness (EBU R128) and the folder tool's Ogg Vorbis writer
 build_packages+=(libebur128-dev libsndfile1-dev)
+# the program's sound: Qt Multimedia to play, GStreamer to decode
+build_packages+=(qt6-multimedia-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)
 # for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
 run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 # for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch
 run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr)
+# the decoders of sounds: WAV, Ogg Vorbis and Opus (base), MP3 (good), AAC/M4A (libav)
+run_packages+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
 # to show the program and take its screenshot where there is no display
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzz target of the picture loader: one clang, and the fuzzer runtime of that same version
@@ -28,6 +32,9 @@ bench_packages=(xvfb)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 test_packages+=(dbus-daemon)
+# for the tests of the sound: a private sound server and its recorder, and makers of test sounds
+test_packages+=(pulseaudio pulseaudio-utils ffmpeg sox espeak-ng)
+bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The words of the program's sound, in Slovenian like all it says.
+namespace soundTexts {
+
+QString notASound();
+QString emptyFile();
+QString fileTooLarge(qint64 maxBytes);
+QString tooLong(double maxSeconds);
+QString decodeTooSlow();
+QString noDecoder();
+QString unreadable(const QString &reason);
+QString damaged(const QString &reason);
+// "bigletters: ..." lines on standard error
+QString cannotPlay(const QString &file, const QString &problem);
+QString noSoundServer(const QString &reason);
+QString soundServerBack();
+
+} // namespace soundTexts
