@@ -6,6 +6,7 @@
 #include "platform/file_access.h"
 #include "sound/loudness.h"
 #include "sound/ogg_file.h"
+#include "sound/sound_decoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +25,10 @@
 
 namespace {
 
-// a voice memo of minutes is still far under this
+// a voice memo of minutes is still far under these
 constexpr qint64 largestSourceBytes = 64 * 1024 * 1024;
+constexpr double longestSourceSeconds = 300.0;
+constexpr int longestDecodeMilliseconds = 30'000;
 constexpr double fadeOutSeconds = 0.05;
 // Vorbis brings out peaks a little above those of the samples it was given: aim this far under
 // the ceiling at first, and lower by what the encoded file still exceeds
@@ -106,48 +109,11 @@ int renameNoReplace(int folder, const QByteArray &from, const QByteArray &to)
     return 0;
 }
 
-struct SourceBytes
+// Every source as the program plays it: one channel at 48 kHz, whatever the phone wrote.
+DecodedSound decodeSource(const QString &path)
 {
-    QByteArray bytes;
-    QString problem;
-};
-
-SourceBytes readSource(const QString &path)
-{
-    const FileHandle handle = openRegularFile(path);
-    if (!handle.isOpen())
-        return {{},
-                handle.errorString().isEmpty() ? QStringLiteral("cannot open the file")
-                                               : handle.errorString()};
-    const std::optional<FileIdentity> identity = identityOf(handle);
-    if (identity && identity->size > largestSourceBytes)
-        return {{}, QString(soundDetail::tooLarge)};
-    QFile file;
-    if (!file.open(handle.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return {{}, file.errorString()};
-    QByteArray bytes = file.read(largestSourceBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {{}, file.errorString()};
-    if (bytes.size() > largestSourceBytes)
-        return {{}, QString(soundDetail::tooLarge)};
-    return {bytes, {}};
-}
-
-struct DecodedSource
-{
-    std::optional<Pcm> pcm;
-    QString problem;
-};
-
-DecodedSource decodeSource(const QString &path)
-{
-    const SourceBytes source = readSource(path);
-    if (!source.problem.isEmpty())
-        return {std::nullopt, source.problem};
-    std::optional<Pcm> pcm = decodeWithSndfile(source.bytes);
-    if (!pcm)
-        return {std::nullopt, QString(soundDetail::notASound)};
-    return {std::move(pcm), {}};
+    const SoundLimits limits{largestSourceBytes, longestSourceSeconds, longestDecodeMilliseconds};
+    return decodeSound(path, SoundFormat{48'000, 1}, limits);
 }
 
 // the first seconds of the sound, the last of them faded out so that it ends without a click
@@ -319,7 +285,7 @@ MakeOutcome makeSound(const MakeRequest &request, const QString &soundFolder, bo
     const QFileInfo existing(target);
     if (!overwrite && (existing.exists() || existing.isSymLink()))
         return {MakeResult::Exists, target, QString()};
-    const DecodedSource source = decodeSource(request.source);
+    const DecodedSound source = decodeSource(request.source);
     if (!source.pcm)
         return {MakeResult::SourceUnreadable, target, source.problem};
     const ReadySound ready = prepareSound(*source.pcm);

@@ -13,8 +13,6 @@
 // The details of a sound's MakeOutcome that are this tool's own, not the system's words; the
 // texts put them in words.
 namespace soundDetail {
-inline constexpr QLatin1StringView tooLarge{"too-large"};
-inline constexpr QLatin1StringView notASound{"not-a-sound"};
 inline constexpr QLatin1StringView silent{"silent"};
 inline constexpr QLatin1StringView encoder{"encoder"};
 inline constexpr QLatin1StringView shortened{"shortened"}; // made, but cut to the longest

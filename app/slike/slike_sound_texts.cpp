@@ -11,15 +11,11 @@ namespace {
 
 QString detailWords(const QString &detail)
 {
-    if (detail == soundDetail::tooLarge)
-        return QStringLiteral("datoteka je večja od 64 MiB");
-    if (detail == soundDetail::notASound)
-        return QStringLiteral("to ni zvok v obliki WAV, Ogg, Opus, FLAC, MP3 ali M4A");
     if (detail == soundDetail::silent)
         return QStringLiteral("posnetek je tih, glasu v njem ni");
     if (detail == soundDetail::encoder)
         return QStringLiteral("zapis v Ogg Vorbis ni uspel");
-    return detail; // the system's own words
+    return detail; // the decoder's own words
 }
 
 } // namespace
