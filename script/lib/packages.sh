@@ -32,6 +32,8 @@ bench_packages=(xvfb)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 test_packages+=(dbus-daemon)
+# to make and measure voice recordings for the folder tool's sound tests
+test_packages+=(espeak-ng ffmpeg)
 # for the tests of the sound: a private sound server and its recorder, and makers of test sounds
 test_packages+=(pulseaudio pulseaudio-utils ffmpeg sox espeak-ng)
 bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
