@@ -4,8 +4,6 @@
 #include "letter_display/letter.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
-#include "sound/loudness.h"
-#include "sound/ogg_file.h"
 #include "sound/sound_decoder.h"
 
 #include <QDir>
@@ -29,11 +27,6 @@ namespace {
 constexpr qint64 largestSourceBytes = 64 * 1024 * 1024;
 constexpr double longestSourceSeconds = 300.0;
 constexpr int longestDecodeMilliseconds = 30'000;
-constexpr double fadeOutSeconds = 0.05;
-// Vorbis brings out peaks a little above those of the samples it was given: aim this far under
-// the ceiling at first, and lower by what the encoded file still exceeds
-constexpr double encoderMarginDb = 0.3;
-constexpr int encodingTries = 4;
 
 bool startsWith(const QByteArray &head, const char *magic, qsizetype at = 0)
 {
@@ -116,22 +109,6 @@ DecodedSound decodeSource(const QString &path)
     return decodeSound(path, SoundFormat{48'000, 1}, limits);
 }
 
-// the first seconds of the sound, the last of them faded out so that it ends without a click
-Pcm shortened(const Pcm &pcm, double seconds)
-{
-    Pcm cut = pcm;
-    const auto frames = std::size_t(seconds * pcm.sampleRate);
-    cut.samples.resize(frames * std::size_t(pcm.channels));
-    const auto fadeFrames = std::min(frames, std::size_t(fadeOutSeconds * pcm.sampleRate));
-    for (std::size_t i = 0; i < fadeFrames; ++i) {
-        const float factor = float(i) / float(fadeFrames);
-        for (int channel = 0; channel < pcm.channels; ++channel)
-            cut.samples[(frames - 1 - i) * std::size_t(pcm.channels) + std::size_t(channel)] *=
-                factor;
-    }
-    return cut;
-}
-
 } // namespace
 
 SourceKind sourceKindOf(const QByteArray &head)
@@ -193,37 +170,6 @@ std::optional<MakeRequest> parseSoundRequest(const QString &argument, QString &l
         return std::nullopt;
     return MakeRequest{picture->source,
                        QFileInfo(picture->target).completeBaseName() + QStringLiteral(".ogg")};
-}
-
-ReadySound prepareSound(const Pcm &pcm)
-{
-    std::optional<Pcm> ready = normalised(pcm);
-    if (!ready)
-        return {{}, 0.0, false, QString(soundDetail::silent)};
-    const bool cut = ready->seconds() > longestSoundSeconds;
-    if (cut)
-        ready = shortened(*ready, longestSoundSeconds);
-
-    const LoudnessTarget target;
-    const std::optional<Loudness> measured = measureLoudness(*ready);
-    double gainDb = measured ? gainToTargetDb(*measured, target) : 0.0;
-    // aim a little under the ceiling where the peaks are what holds the gain back
-    if (measured && measured->truePeakDbtp + gainDb > target.truePeakCeilingDbtp - encoderMarginDb)
-        gainDb = target.truePeakCeilingDbtp - encoderMarginDb - measured->truePeakDbtp;
-    for (int attempt = 0; attempt < encodingTries; ++attempt) {
-        const EncodedOgg encoded = encodeOggVorbis(withGainDb(*ready, gainDb));
-        if (encoded.bytes.isEmpty())
-            return {{}, 0.0, false, encoded.problem};
-        const std::optional<Pcm> back = decodeWithSndfile(encoded.bytes);
-        const std::optional<Loudness> heard = back ? measureLoudness(*back) : std::nullopt;
-        if (!heard)
-            return {{}, 0.0, false, QString(soundDetail::encoder)};
-        const double over = heard->truePeakDbtp - target.truePeakCeilingDbtp;
-        if (over <= 0.0)
-            return {encoded.bytes, back->seconds(), cut, {}};
-        gainDb -= over + 0.1;
-    }
-    return {{}, 0.0, false, QString(soundDetail::encoder)};
 }
 
 MakeOutcome saveWhole(const QByteArray &bytes, const QString &folder, const QString &name,
@@ -289,8 +235,10 @@ MakeOutcome makeSound(const MakeRequest &request, const QString &soundFolder, bo
     if (!source.pcm)
         return {MakeResult::SourceUnreadable, target, source.problem};
     const ReadySound ready = prepareSound(*source.pcm);
-    if (ready.ogg.isEmpty())
-        return {MakeResult::SourceUnreadable, target, ready.problem};
+    if (ready.problem != ReadySound::Problem::None)
+        return {MakeResult::SourceUnreadable, target,
+                ready.problem == ReadySound::Problem::Silent ? QString(soundDetail::silent)
+                                                             : QString(soundDetail::encoder)};
     MakeOutcome outcome = saveWhole(ready.ogg, soundFolder, request.target, overwrite, interrupted);
     if (outcome.result == MakeResult::Made && ready.shortened)
         outcome.detail = soundDetail::shortened;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "slike/picture_maker.h"
-#include "sound/pcm.h"
+#include "sound/ready_sound.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,22 +41,6 @@ QString soundFolderBeside(const QString &folderOfPictures);
 // when no key types the letter, and for "empty": a key without a sound is silent, there is no
 // placeholder sound.
 std::optional<MakeRequest> parseSoundRequest(const QString &argument, QString &letter);
-
-// The longest sound make writes: a key's sound is cut short by the next key anyway, and a long
-// one is most likely a recording left running.
-inline constexpr double longestSoundSeconds = 6.0;
-
-// A sound ready for the folder: trimmed, at most longestSoundSeconds (faded out where cut),
-// brought to -23 LUFS under a -1 dBTP ceiling as measured on the encoded file itself, as Ogg
-// Vorbis.
-struct ReadySound
-{
-    QByteArray ogg;
-    double seconds = 0.0;
-    bool shortened = false;
-    QString problem; // set when there is no sound to make: silent, or not encodable
-};
-ReadySound prepareSound(const Pcm &pcm);
 
 // Writes the bytes as folder/name safely: the folder (made when missing) is opened without
 // following a link, the bytes go to a new temporary file opened without following one, and it
