@@ -4,7 +4,6 @@
 #include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
 #include "main_window/form1.h"
-#include "platform/picture_memory.h"
 #include "texts/texts.h"
 
 #include <QApplication>
@@ -17,7 +16,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
-    limitPictureReaderMemory();
 
     if (!x11Connection())
         tellOnStandardError(texts::childProofingUnavailable(QGuiApplication::platformName()));

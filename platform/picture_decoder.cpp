@@ -125,6 +125,7 @@ LoadedPicture decodePicture(FileHandle file, const QSize &shown)
 {
     if (!file.isOpen())
         return {QImage(), problemOf(file), file.errorString()};
+    limitPictureReaderMemory();
     // QImage::copy of an empty rectangle would copy the whole picture
     if (shown.isEmpty())
         return {QImage(), PictureProblem::NoArea,

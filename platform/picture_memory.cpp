@@ -41,5 +41,10 @@ qint64 pictureMemoryCeiling()
 
 void limitPictureReaderMemory()
 {
-    QImageReader::setAllocationLimit(static_cast<int>(largestPhotoBound / mebibyte));
+    // once for the process, from whichever thread decodes first
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(static_cast<int>(largestPhotoBound / mebibyte));
+        return true;
+    }();
+    Q_UNUSED(limited);
 }

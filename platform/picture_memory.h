@@ -12,7 +12,8 @@ qint64 pictureMemoryBound(qint64 fileBytes);
 // The most pictureMemoryBound gives, for the largest files.
 qint64 pictureMemoryCeiling();
 
-// Sets Qt's image allocation limit, which holds for every image reader of the program at once, to
+// Sets Qt's image allocation limit, which holds for every image reader of the process at once, to
 // the ceiling of the bound: the last line for the formats whose header hides the picture's size.
-// The program and the tests call it once, before any picture is read.
+// Set once, by the first decode, wherever a picture is decoded: the program, the folder tool,
+// the tests.
 void limitPictureReaderMemory();

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "folder_check.h"
 
-#include "layout/layout.h"
 #include "letter_display/letter.h"
 #include "letter_display/letter_display.h"
 #include "letter_display/picture_folder.h"
 #include "platform/code_page.h"
+#include "platform/picture_memory.h"
+#include "slike/jpeg_source.h"
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -16,6 +18,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +96,49 @@ QSize uprightSize(const QString &path)
     return size;
 }
 
+// where a symlink points, as it is written, when it points to nothing
+std::optional<QString> danglingTarget(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status = {};
+    if (::lstat(encoded.constData(), &status) != 0 || !S_ISLNK(status.st_mode) ||
+        ::stat(encoded.constData(), &status) == 0 || errno != ENOENT)
+        return std::nullopt;
+    char target[4096];
+    const ssize_t length = ::readlink(encoded.constData(), target, sizeof target);
+    return QFile::decodeName(
+        QByteArray(target, static_cast<qsizetype>(std::max<ssize_t>(length, 0))));
+}
+
+// A JPEG the program shows may still end early or break past the corner it decodes, as a
+// header that claims a huge picture over a few bytes does: its whole data, read at an eighth of
+// its size, tells.
+bool jpegCutShortOrDamaged(const QString &path)
+{
+    FileHandle handle = openRegularFile(path);
+    if (!handle.isOpen())
+        return false;
+    struct stat status = {};
+    unsigned char start[2] = {};
+    if (::fstat(handle.get(), &status) != 0 ||
+        ::pread(handle.get(), start, sizeof start, 0) != sizeof start || start[0] != 0xFF ||
+        start[1] != 0xD8)
+        return false;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(::fdopen(handle.get(), "rb"),
+                                                                &std::fclose);
+    if (!file)
+        return false;
+    handle.release();
+    const JpegSource read = readJpegSource(file.get(), QSize(1, 1),
+                                           static_cast<long>(pictureMemoryBound(status.st_size)));
+    return read.cutShort || (read.image.isNull() && !read.tooLarge);
+}
+
+FolderProblem problemOfKind(FolderProblemKind kind, const QString &name)
+{
+    return {kind, name, PictureProblem::None, QString(), {}, {}, {}, {}};
+}
+
 void judgeFile(const QString &folder, const QString &name, const QSize &area,
                QList<FolderProblem> &problems)
 {
@@ -95,9 +146,11 @@ void judgeFile(const QString &folder, const QString &name, const QSize &area,
     LoadedPicture picture = decodePicture(LetterDisplay::Exist(path), area);
     if (picture.problem != PictureProblem::None) {
         problems.append(
-            {FolderProblemKind::Refused, name, picture.problem, picture.detail, {}, {}, {}});
+            {FolderProblemKind::Refused, name, picture.problem, picture.detail, {}, {}, {}, {}});
         return;
     }
+    if (jpegCutShortOrDamaged(path))
+        problems.append(problemOfKind(FolderProblemKind::Incomplete, name));
     const QSize size = uprightSize(path);
     if (size.width() > area.width() || size.height() > area.height())
         problems.append({FolderProblemKind::Cut,
@@ -106,6 +159,7 @@ void judgeFile(const QString &folder, const QString &name, const QSize &area,
                          QString(),
                          size,
                          size.boundedTo(area),
+                         {},
                          {}});
 }
 
@@ -125,16 +179,17 @@ bool FolderReport::allLettersShown() const
         std::none_of(problems.cbegin(), problems.cend(), [](const FolderProblem &problem) {
             return problem.kind == FolderProblemKind::FolderUnreadable ||
                    problem.kind == FolderProblemKind::MissingPlaceholder ||
-                   problem.kind == FolderProblemKind::Refused;
+                   problem.kind == FolderProblemKind::Refused ||
+                   problem.kind == FolderProblemKind::DanglingLink ||
+                   problem.kind == FolderProblemKind::Incomplete;
         });
     return lettersShown && nothingRefused;
 }
 
-FolderReport checkFolder(const QString &folderPath)
+FolderReport checkFolder(const QString &folderPath, const QSize &area)
 {
     FolderReport report;
     report.folder = folderPath;
-    const QSize area = layoutPixels(u"Picture1").size();
     const CodePage codePage = CodePage::centralEuropean();
 
     LetterDisplay display(area, nullptr, folderPath);
@@ -157,22 +212,17 @@ FolderReport checkFolder(const QString &folderPath)
     report.placeholder = loadPicture(folderPath + u'/' + placeholderFileName(), area).problem;
 
     if (!QDir(folderPath).isReadable()) {
-        report.problems.append({FolderProblemKind::FolderUnreadable,
-                                folderPath,
-                                PictureProblem::Missing,
-                                QString(),
-                                {},
-                                {},
-                                {}});
+        report.problems.append(problemOfKind(FolderProblemKind::FolderUnreadable, folderPath));
         return report;
     }
     PictureFolder folder(folderPath);
     const QStringList names = folder.names();
     if (!names.contains(placeholderFileName()))
         report.problems.append({FolderProblemKind::MissingPlaceholder,
-                                QStringLiteral("empty.jpg"),
+                                placeholderFileName(),
                                 PictureProblem::Missing,
                                 QString(),
+                                {},
                                 {},
                                 {},
                                 {}});
@@ -183,11 +233,15 @@ FolderReport checkFolder(const QString &folderPath)
         byFoldedName[foldedName(name)].append(name);
     // each file's problems together, the files in the order of their names
     for (const QString &name : names) {
-        if (opened.contains(name))
+        if (const std::optional<QString> target = danglingTarget(folderPath + u'/' + name)) {
+            FolderProblem dangling = problemOfKind(FolderProblemKind::DanglingLink, name);
+            dangling.others = {*target};
+            report.problems.append(dangling);
+        } else if (opened.contains(name)) {
             judgeFile(folderPath, name, area, report.problems);
-        else
-            report.problems.append(
-                {FolderProblemKind::NoKey, name, PictureProblem::None, QString(), {}, {}, {}});
+        } else {
+            report.problems.append(problemOfKind(FolderProblemKind::NoKey, name));
+        }
         const QString composed = name.normalized(QString::NormalizationForm_C);
         if (composed != name)
             report.problems.append({FolderProblemKind::OtherNormalisation,
@@ -196,7 +250,8 @@ FolderReport checkFolder(const QString &folderPath)
                                     QString(),
                                     {},
                                     {},
-                                    {composed}});
+                                    {composed},
+                                    {}});
         QStringList others = byFoldedName.value(foldedName(name));
         others.removeOne(name);
         if (!others.isEmpty())
@@ -206,16 +261,14 @@ FolderReport checkFolder(const QString &folderPath)
                                     QString(),
                                     {},
                                     {},
-                                    others});
+                                    others,
+                                    {}});
     }
     // shown with the replacement character where the bytes are no UTF-8
-    for (const QByteArray &bytes : folder.namesNotInUtf8())
-        report.problems.append({FolderProblemKind::NoKey,
-                                QString::fromUtf8(bytes),
-                                PictureProblem::None,
-                                QString(),
-                                {},
-                                {},
-                                {}});
+    for (const QByteArray &bytes : folder.namesNotInUtf8()) {
+        FolderProblem problem = problemOfKind(FolderProblemKind::NoKey, QString::fromUtf8(bytes));
+        problem.rawName = bytes;
+        report.problems.append(problem);
+    }
     return report;
 }

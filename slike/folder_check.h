@@ -35,6 +35,8 @@ enum class FolderProblemKind
     NoKey,              // a name that no key produces
     OtherNormalisation, // a name not in NFC, the form typing produces
     DiffersOnlyInCase,  // names a case-insensitive file system would fold into one
+    DanglingLink,       // a symlink to nothing: others holds where it points
+    Incomplete,         // a picture the program shows, though its data is cut short or damaged
 };
 
 struct FolderProblem
@@ -46,6 +48,7 @@ struct FolderProblem
     QSize size;         // Cut: the picture's whole size, upright
     QSize shown;        // Cut: the part that shows
     QStringList others; // DiffersOnlyInCase: the other names; OtherNormalisation: the NFC name
+    QByteArray rawName; // the name's bytes where they are no UTF-8, which file only approximates
 };
 
 struct FolderReport
@@ -65,5 +68,5 @@ struct FolderReport
 QString slovenianAlphabet();
 
 // Judges the folder as the program does: its key path (LetterDisplay, PictureFolder), its probe
-// and its decoder, for a picture area of the program's size.
-FolderReport checkFolder(const QString &folder);
+// and its decoder, for the program's picture area.
+FolderReport checkFolder(const QString &folder, const QSize &area);

@@ -1,57 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_maker.h"
 
-#include "layout/layout.h"
-#include "letter_display/letter.h"
-#include "platform/code_page.h"
-#include "platform/file_access.h"
-#include "slike/heif_reader.h"
+#include "slike/folder_writer.h"
+#include "slike/source_picture.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRect>
-#include <QSaveFile>
 
 namespace {
 
 constexpr int jpegQuality = 90;
-
-// the character as the key types it without Shift, when the code page has that small letter
-QChar smallOf(QChar letter, const CodePage &codePage)
-{
-    const QChar small = letter.toLower();
-    return codePage.code(small.unicode()) ? small : letter;
-}
-
-bool typedByAKey(QChar character, const CodePage &codePage)
-{
-    return codePage.code(character.unicode()) && character.isPrint() && !character.isSpace() &&
-           pictureFileName(character);
-}
-
-QByteArray readWhole(const QString &path, QString &error)
-{
-    FileHandle handle = openRegularFile(path);
-    if (!handle.isOpen()) {
-        error = handle.errorString().isEmpty() ? QStringLiteral("cannot open the file")
-                                               : handle.errorString();
-        return {};
-    }
-    QFile file;
-    if (!file.open(handle.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        error = file.errorString();
-        return {};
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        error = file.errorString();
-    return bytes;
-}
 
 QImage onWhite(const QImage &picture)
 {
@@ -64,48 +24,14 @@ QImage onWhite(const QImage &picture)
     return flat;
 }
 
+MakeOutcome outcome(MakeResult result, const QString &target,
+                    PictureProblem problem = PictureProblem::None, int errorNumber = 0,
+                    const QString &detail = QString())
+{
+    return {result, target, problem, errorNumber, detail};
+}
+
 } // namespace
-
-std::optional<MakeRequest> parseRequest(const QString &argument, QString &letter)
-{
-    const CodePage codePage = CodePage::centralEuropean();
-    const qsizetype equals = argument.indexOf(u'=');
-    // a file whose own name holds '=' is still a file
-    if (equals > 0 && !QFileInfo::exists(argument)) {
-        letter = argument.left(equals).normalized(QString::NormalizationForm_C);
-        const QString source = argument.mid(equals + 1);
-        if (letter == QStringLiteral("empty"))
-            return MakeRequest{source, placeholderFileName()};
-        if (letter.size() != 1 || !typedByAKey(letter.at(0), codePage))
-            return std::nullopt;
-        return MakeRequest{source, *pictureFileName(letter.at(0))};
-    }
-    const QString name = QFileInfo(argument).fileName().normalized(QString::NormalizationForm_C);
-    letter = name.left(1);
-    if (letter.isEmpty() || !typedByAKey(letter.at(0), codePage))
-        return std::nullopt;
-    letter = smallOf(letter.at(0), codePage);
-    return MakeRequest{argument, *pictureFileName(letter.at(0))};
-}
-
-QImage readSourcePicture(const QString &path, QString &error)
-{
-    const QByteArray bytes = readWhole(path, error);
-    if (!error.isEmpty())
-        return {};
-    if (looksLikeHeif(bytes.left(64)))
-        return readHeif(bytes, error);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // the EXIF orientation of JPEG, and the like of the other formats
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        error = reader.errorString();
-    return picture;
-}
 
 QImage fillArea(const QImage &picture, const QSize &area)
 {
@@ -115,36 +41,45 @@ QImage fillArea(const QImage &picture, const QSize &area)
     return onWhite(scaled.copy(QRect(corner, area)));
 }
 
-MakeOutcome makePicture(const MakeRequest &request, const QString &folder, bool overwrite,
-                        const std::atomic<bool> &interrupted)
+QByteArray asJpegFile(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(jpegQuality);
+    return writer.write(picture) ? bytes : QByteArray();
+}
+
+MakeOutcome makePicture(const MakeRequest &request, const QString &folder, const QSize &area,
+                        bool overwrite)
 {
     const QString target = folder + u'/' + request.target;
-    const QFileInfo existing(target);
-    if (!overwrite && (existing.exists() || existing.isSymLink()))
-        return {MakeResult::Exists, target, QString()};
+    // the source first: one that is not there is that, whatever the folder holds
+    FileHandle source = openRegularFile(request.source);
+    if (!source.isOpen())
+        return outcome(MakeResult::SourceRefused, target, problemOf(source), 0,
+                       source.errorString());
+    // spares the decode of a file that would not be placed; the rename checks again
+    if (!overwrite && nameTaken(folder, request.target))
+        return outcome(MakeResult::Exists, target);
 
-    QString error;
-    const QImage source = readSourcePicture(request.source, error);
-    if (source.isNull())
-        return {MakeResult::SourceUnreadable, target, error};
-    const QImage ready = fillArea(source, layoutPixels(u"Picture1").size());
+    const SourcePicture picture = readSourcePicture(std::move(source), request.source, area);
+    if (picture.image.isNull())
+        return outcome(MakeResult::SourceRefused, target, picture.problem, 0, picture.detail);
+    const QByteArray jpeg = asJpegFile(fillArea(picture.image, area));
+    if (jpeg.isEmpty())
+        return outcome(MakeResult::SourceRefused, target, PictureProblem::TooLarge);
 
-    if (!QDir().mkpath(folder))
-        return {MakeResult::CannotWrite, target, QStringLiteral("cannot make the folder")};
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return {MakeResult::CannotWrite, target, file.errorString()};
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(jpegQuality);
-    if (!writer.write(ready)) {
-        file.cancelWriting();
-        return {MakeResult::CannotWrite, target, writer.errorString()};
+    const PlaceOutcome placed = placeFile(folder, request.target, jpeg, overwrite);
+    switch (placed.result) {
+    case PlaceResult::Placed:
+        return outcome(MakeResult::Made, target);
+    case PlaceResult::Exists:
+        return outcome(MakeResult::Exists, target);
+    case PlaceResult::FolderMissing:
+    case PlaceResult::Failed:
+        break;
     }
-    if (interrupted) {
-        file.cancelWriting();
-        return {MakeResult::Interrupted, target, QString()};
-    }
-    if (!file.commit())
-        return {MakeResult::CannotWrite, target, file.errorString()};
-    return {MakeResult::Made, target, QString()};
+    return outcome(MakeResult::CannotWrite, target, PictureProblem::None, placed.errorNumber);
 }

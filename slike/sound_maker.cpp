@@ -4,22 +4,14 @@
 #include "letter_display/letter.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
+#include "slike/folder_writer.h"
 #include "sound/sound_decoder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,58 +40,6 @@ bool isMpegAudioFrame(const QByteArray &head)
     const auto first = quint8(head[0]), second = quint8(head[1]);
     // frame sync, and a layer other than the reserved one
     return first == 0xff && (second & 0xe0) == 0xe0 && (second & 0x06) != 0;
-}
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int get() const { return fd; }
-    bool isOpen() const { return fd >= 0; }
-
-private:
-    int fd;
-};
-
-QString systemWords(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t step =
-            ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return false;
-        written += step;
-    }
-    return true;
-}
-
-// renames without replacing: renameat2's RENAME_NOREPLACE, or a hard link where the file system
-// does not know it
-int renameNoReplace(int folder, const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
-        return errno;
-    ::unlinkat(folder, from.constData(), 0);
-    return 0;
 }
 
 // Every source as the program plays it: one channel at 48 kHz, whatever the phone wrote.
@@ -154,7 +94,7 @@ QString soundFolderBeside(const QString &folderOfPictures)
                : parent + QStringLiteral("/Zvoki");
 }
 
-std::optional<MakeRequest> parseSoundRequest(const QString &argument, QString &letter)
+ParsedSource parseSoundSource(const QString &argument)
 {
     static const QRegularExpression recordingName(QStringLiteral("^posnetek[-_ ](.)"),
                                                   QRegularExpression::CaseInsensitiveOption);
@@ -165,82 +105,42 @@ std::optional<MakeRequest> parseSoundRequest(const QString &argument, QString &l
         if (const auto match = recordingName.match(name); match.hasMatch())
             named = match.captured(1) + u'=' + argument;
     }
-    const std::optional<MakeRequest> picture = parseRequest(named, letter);
-    if (!picture || picture->target == placeholderFileName())
-        return std::nullopt;
-    return MakeRequest{picture->source,
-                       QFileInfo(picture->target).completeBaseName() + QStringLiteral(".ogg")};
+    ParsedSource parsed = parseSource(named);
+    if (!parsed.request || parsed.request->target == placeholderFileName())
+        return {parsed.letter, std::nullopt};
+    parsed.request->target =
+        QFileInfo(parsed.request->target).completeBaseName() + QStringLiteral(".ogg");
+    return parsed;
 }
 
-MakeOutcome saveWhole(const QByteArray &bytes, const QString &folder, const QString &name,
-                      bool overwrite, const std::atomic<bool> &interrupted)
+bool isSoundTarget(const QString &target)
 {
-    const QString target = folder + u'/' + name;
-    if (!QDir().mkpath(folder))
-        return {MakeResult::CannotWrite, target, QStringLiteral("cannot make the folder")};
-    const FileDescriptor directory(::open(QFile::encodeName(folder).constData(),
-                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!directory.isOpen())
-        return {MakeResult::CannotWrite, target,
-                errno == ELOOP || errno == ENOTDIR ? QStringLiteral("the folder is a link")
-                                                   : systemWords(errno)};
-    const QByteArray finalName = QFile::encodeName(name);
-    struct stat existing = {};
-    if (!overwrite &&
-        ::fstatat(directory.get(), finalName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
-        return {MakeResult::Exists, target, QString()};
-
-    const QByteArray temporaryName =
-        '.' + finalName + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) +
-        ".part";
-    const FileDescriptor temporary(::openat(directory.get(), temporaryName.constData(),
-                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                            0644));
-    if (!temporary.isOpen())
-        return {MakeResult::CannotWrite, target, systemWords(errno)};
-    const auto discard = [&] {
-        ::unlinkat(directory.get(), temporaryName.constData(), 0);
-    };
-    if (!writeAll(temporary.get(), bytes) || ::fsync(temporary.get()) != 0) {
-        const int error = errno;
-        discard();
-        return {MakeResult::CannotWrite, target, systemWords(error)};
-    }
-    if (interrupted) {
-        discard();
-        return {MakeResult::Interrupted, target, QString()};
-    }
-    const int error = overwrite ? (::renameat(directory.get(), temporaryName.constData(),
-                                              directory.get(), finalName.constData()) == 0
-                                       ? 0
-                                       : errno)
-                                : renameNoReplace(directory.get(), temporaryName, finalName);
-    if (error != 0) {
-        discard();
-        if (error == EEXIST)
-            return {MakeResult::Exists, target, QString()};
-        return {MakeResult::CannotWrite, target, systemWords(error)};
-    }
-    return {MakeResult::Made, target, QString()};
+    return target.endsWith(QStringLiteral(".ogg"));
 }
 
-MakeOutcome makeSound(const MakeRequest &request, const QString &soundFolder, bool overwrite,
-                      const std::atomic<bool> &interrupted)
+MakeOutcome makeSound(const MakeRequest &request, const QString &soundFolder, bool overwrite)
 {
     const QString target = soundFolder + u'/' + request.target;
-    const QFileInfo existing(target);
-    if (!overwrite && (existing.exists() || existing.isSymLink()))
-        return {MakeResult::Exists, target, QString()};
+    if (!overwrite && nameTaken(soundFolder, request.target))
+        return {MakeResult::Exists, target, PictureProblem::None, 0, {}};
     const DecodedSound source = decodeSource(request.source);
     if (!source.pcm)
-        return {MakeResult::SourceUnreadable, target, source.problem};
+        return {MakeResult::SourceRefused, target, PictureProblem::Unreadable, 0, source.problem};
     const ReadySound ready = prepareSound(*source.pcm);
     if (ready.problem != ReadySound::Problem::None)
-        return {MakeResult::SourceUnreadable, target,
+        return {MakeResult::SourceRefused, target, PictureProblem::Unreadable, 0,
                 ready.problem == ReadySound::Problem::Silent ? QString(soundDetail::silent)
                                                              : QString(soundDetail::encoder)};
-    MakeOutcome outcome = saveWhole(ready.ogg, soundFolder, request.target, overwrite, interrupted);
-    if (outcome.result == MakeResult::Made && ready.shortened)
-        outcome.detail = soundDetail::shortened;
-    return outcome;
+    const PlaceOutcome placed = placeFile(soundFolder, request.target, ready.ogg, overwrite);
+    switch (placed.result) {
+    case PlaceResult::Placed:
+        break;
+    case PlaceResult::Exists:
+        return {MakeResult::Exists, target, PictureProblem::None, 0, {}};
+    case PlaceResult::FolderMissing:
+    case PlaceResult::Failed:
+        return {MakeResult::CannotWrite, target, PictureProblem::None, placed.errorNumber, {}};
+    }
+    return {MakeResult::Made, target, PictureProblem::None, 0,
+            ready.shortened ? QString(soundDetail::shortened) : QString()};
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "slike/make_request.h"
 #include "slike/picture_maker.h"
 #include "sound/ready_sound.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <atomic>
 #include <optional>
 
 // The details of a sound's MakeOutcome that are this tool's own, not the system's words; the
@@ -37,21 +37,17 @@ SourceKind sourceKindOfArgument(const QString &argument);
 QString soundFolderBeside(const QString &folderOfPictures);
 
 // Reads "LETTER=FILE", "posnetek-LETTER.ext" (a recording named after its letter) or "FILE",
-// named by its first letter, as parseRequest does for pictures; target is "<letter>.ogg". None
-// when no key types the letter, and for "empty": a key without a sound is silent, there is no
-// placeholder sound.
-std::optional<MakeRequest> parseSoundRequest(const QString &argument, QString &letter);
+// named by its first letter, as parseSource does for pictures; the target is "<letter>.ogg". No
+// request when no key types the letter, nor for "empty": a key without a sound is silent, there
+// is no placeholder sound.
+ParsedSource parseSoundSource(const QString &argument);
 
-// Writes the bytes as folder/name safely: the folder (made when missing) is opened without
-// following a link, the bytes go to a new temporary file opened without following one, and it
-// is renamed into place when whole, over an existing file only with overwrite (which replaces a
-// link there, never writing through it). interrupted is looked at before the rename.
-MakeOutcome saveWhole(const QByteArray &bytes, const QString &folder, const QString &name,
-                      bool overwrite, const std::atomic<bool> &interrupted);
+// Whether a request's target is a sound's.
+bool isSoundTarget(const QString &target);
 
-// Makes Zvoki/<letter>.ogg for the request: decoded, prepared as above, written under a
-// temporary name (opened without following links) in the folder (opened without following a
-// link) and renamed into place only when whole, never over an existing file unless overwrite;
-// interrupted is looked at before the rename. The outcome's detail tells a shortened sound.
-MakeOutcome makeSound(const MakeRequest &request, const QString &soundFolder, bool overwrite,
-                      const std::atomic<bool> &interrupted);
+// Makes Zvoki/<letter>.ogg for the request: decoded with the program's decoder, prepared (see
+// prepareSound) and put in place as pictures are (placeFile): whole or not at all, never through
+// a link, over an existing file only with overwrite. A source that gives no sound is
+// SourceRefused, with the decoder's words or a soundDetail as the detail; a made sound that was
+// cut to the longest length has soundDetail::shortened.
+MakeOutcome makeSound(const MakeRequest &request, const QString &soundFolder, bool overwrite);

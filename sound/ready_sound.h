@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
-// The longest sound the folder tool writes: a key's sound is cut short by the next key anyway, and a long
-// one is most likely a recording left running.
+// The longest sound the folder tool writes: a key's sound is cut short by the next key anyway, and
+// a long one is most likely a recording left running.
 inline constexpr double longestSoundSeconds = 6.0;
 
 // A sound ready for the folder: trimmed, at most longestSoundSeconds (faded out where cut),

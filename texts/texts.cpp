@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "texts.h"
 
+#include "reasons.h"
+
 namespace texts {
 
 QString errorTitle()
@@ -17,7 +19,7 @@ QString wrongScreen()
 QString placeholderUnavailable(const QString &file, PictureProblem problem)
 {
     return QStringLiteral("Nadomestne slike »%1« ni mogoče naložiti: %2.")
-        .arg(file, reason(problem));
+        .arg(file, reason(problem).statement);
 }
 
 QString codePageMissing()
@@ -47,32 +49,6 @@ QString childProofingUnavailable(const QString &platform)
 QString screenSaverHeldOff()
 {
     return QStringLiteral("Otrok gleda črke in slike.");
-}
-
-QString reason(PictureProblem problem)
-{
-    switch (problem) {
-    case PictureProblem::Missing:
-        return QStringLiteral("datoteka ne obstaja");
-    case PictureProblem::NoPermission:
-        return QStringLiteral("ni dovoljenja za branje datoteke");
-    case PictureProblem::NotARegularFile:
-        return QStringLiteral("to ni navadna datoteka");
-    case PictureProblem::UnknownFormat:
-        return QStringLiteral("datoteka ni slika v znani obliki");
-    case PictureProblem::Damaged:
-        return QStringLiteral("slika je poškodovana");
-    case PictureProblem::TooLarge:
-        return QStringLiteral("slika je prevelika");
-    case PictureProblem::Unreadable:
-        return QStringLiteral("slike ni mogoče prebrati");
-    case PictureProblem::NoArea:
-        return QStringLiteral("prostor za sliko nima velikosti");
-    case PictureProblem::CannotOpen:
-    case PictureProblem::None:
-        break;
-    }
-    return QStringLiteral("datoteke ni mogoče odpreti");
 }
 
 } // namespace texts

@@ -25,7 +25,4 @@ QString childProofingUnavailable(const QString &platform);
 // What the desktop may show as the reason its screen saver is held off.
 QString screenSaverHeldOff();
 
-// Why a picture file gave no picture, as a clause: "datoteka ne obstaja".
-QString reason(PictureProblem problem);
-
 } // namespace texts

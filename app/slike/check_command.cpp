@@ -5,6 +5,7 @@
 
 #include "letter_display/letter.h"
 #include "slike/folder_check.h"
+#include "slike/printable_name.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +46,10 @@ QString problemKindKey(FolderProblemKind kind)
         return QStringLiteral("other-normalisation");
     case FolderProblemKind::DiffersOnlyInCase:
         return QStringLiteral("differs-only-in-case");
+    case FolderProblemKind::DanglingLink:
+        return QStringLiteral("dangling-link");
+    case FolderProblemKind::Incomplete:
+        return QStringLiteral("incomplete");
     }
     return QString();
 }
@@ -126,7 +131,8 @@ void printTable(const FolderReport &report)
     out << slike_texts::folderHeading(report.folder) << "\n\n"
         << slike_texts::tableHeading() << '\n';
     for (const KeyVerdict &key : report.keys) {
-        const QString file = key.file.isEmpty() ? slike_texts::nothingShown() : key.file;
+        const QString file =
+            key.file.isEmpty() ? slike_texts::nothingShown() : printableName(key.file);
         out << QString(key.key).leftJustified(7)
             << slike_texts::outcome(key.shows).leftJustified(19) << file << '\n';
     }
@@ -143,7 +149,7 @@ void printTable(const FolderReport &report)
 
 } // namespace
 
-int runCheck(const QStringList &arguments)
+int runCheck(const QStringList &arguments, const QSize &area)
 {
     bool json = false;
     QString folder = QStringLiteral("Slike");
@@ -160,7 +166,7 @@ int runCheck(const QStringList &arguments)
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
 
-    const FolderReport report = checkFolder(folder);
+    const FolderReport report = checkFolder(folder, area);
     if (json)
         std::fputs(asJson(report).constData(), stdout);
     else

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QSize>
 #include <QStringList>
-
-#include <atomic>
 
 // The exit statuses of bigletters-slike.
 enum ExitStatus : int
@@ -14,9 +13,10 @@ enum ExitStatus : int
     InterruptedByUser = 130,
 };
 
+// Each command in a file of its own; area is the program's picture area, which the entry gives.
 // bigletters-slike check [--json] [FOLDER]
-int runCheck(const QStringList &arguments);
+int runCheck(const QStringList &arguments, const QSize &area);
 // bigletters-slike make [--force] --into FOLDER SOURCE...
-int runMake(const QStringList &arguments, const std::atomic<bool> &interrupted);
-// Prints the reason and the usage to standard error.
+int runMake(const QStringList &arguments, const QSize &area);
+// Tells the reason and the usage on standard error.
 int badUsage(const QString &reason);

@@ -2,51 +2,38 @@
 // bigletters-slike: the picture folder's tool for parents and teachers. It judges a folder with
 // the program's own key path and decoder, and makes ready files from photos.
 #include "commands.h"
+#include "reporter.h"
 #include "slike_texts.h"
 
+#include "layout/layout.h"
+
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QTextStream>
 
-#include <atomic>
-#include <csignal>
+#include <array>
 #include <cstdio>
+#include <exception>
+#include <functional>
+#include <new>
 
 namespace {
 
-// a signal handler can reach nothing else; make looks at it between its steps
-std::atomic<bool> interruptRequested{false};
-
-extern "C" void onInterrupt(int)
+// Qt's readers and libpng speak English to developers through Qt's messages; a parent reads
+// only the tool's own lines
+void keepQuiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    interruptRequested = true;
+    if (type == QtFatalMsg)
+        reporter::tell(slike_texts::failed(message));
 }
 
-// Ctrl+C lets the file being made be thrown away instead of ending in the middle of it
-void catchInterrupt()
+struct Command
 {
-    struct sigaction action = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
-}
+    const char *name;
+    std::function<int(const QStringList &, const QSize &)> run;
+};
 
-// the megabytes one source photo may take decoded: a 100-megapixel photo at 4 bytes a pixel
-constexpr int sourceLimitMegabytes = 512;
-
-} // namespace
-
-int badUsage(const QString &reason)
+int run(QStringList arguments)
 {
-    QTextStream(stderr) << slike_texts::badUsage(reason);
-    return BadUsage;
-}
-
-int main(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return badUsage(slike_texts::missingArgument(QStringLiteral("check ali make")));
     const QString command = arguments.takeFirst();
@@ -54,12 +41,34 @@ int main(int argc, char *argv[])
         QTextStream(stdout) << slike_texts::usage();
         return AllShown;
     }
-    if (command == QStringLiteral("check"))
-        return runCheck(arguments);
-    if (command == QStringLiteral("make")) {
-        QImageReader::setAllocationLimit(sourceLimitMegabytes);
-        catchInterrupt();
-        return runMake(arguments, interruptRequested);
+    // one file per command; the area is the program's, from its layout table
+    const std::array commands{Command{"check", runCheck}, Command{"make", runMake}};
+    for (const Command &each : commands) {
+        if (command == QLatin1String(each.name))
+            return each.run(arguments, layoutPixels(u"Picture1").size());
     }
     return badUsage(slike_texts::unexpectedArgument(command));
+}
+
+} // namespace
+
+int badUsage(const QString &reason)
+{
+    reporter::tell(slike_texts::badUsage(reason).trimmed());
+    return BadUsage;
+}
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(keepQuiet);
+    try {
+        QCoreApplication app(argc, argv);
+        return run(QCoreApplication::arguments().mid(1));
+    } catch (const std::bad_alloc &) {
+        reporter::tell(slike_texts::failed(QStringLiteral("zmanjkalo je pomnilnika")));
+    } catch (const std::exception &error) {
+        // the code page's absence among them: the system's iconv lacks windows-1250
+        reporter::tell(slike_texts::failed(QString::fromLocal8Bit(error.what())));
+    }
+    return SomethingWrong;
 }

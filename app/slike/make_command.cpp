@@ -1,89 +1,165 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // make: ready files for the picture folder from ordinary photos and pictures.
 #include "commands.h"
+#include "reporter.h"
 #include "slike_sound_texts.h"
 #include "slike_texts.h"
 
+#include "slike/make_request.h"
+#include "slike/pending_file.h"
 #include "slike/picture_maker.h"
 #include "slike/sound_maker.h"
 
+#include <QHash>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
 
 #include <unistd.h>
 
-int runMake(const QStringList &arguments, const std::atomic<bool> &interrupted)
+namespace {
+
+// what the signal handler writes, made before it is installed: a handler may only call what
+// is async-signal-safe, so it cannot build the line itself
+QByteArray interruptedLine;
+
+// Ctrl+C or SIGTERM: whatever decoder runs, the half-made file goes and make ends now
+extern "C" void onInterrupt(int)
+{
+    pending_file::removeFromSignalHandler();
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, interruptedLine.constData(),
+                                                     static_cast<size_t>(interruptedLine.size()));
+    ::_exit(InterruptedByUser);
+}
+
+void catchInterrupt()
+{
+    interruptedLine = "\r\x1b[K" + reporter::lineBytes(slike_texts::interrupted());
+    if (!::isatty(STDERR_FILENO))
+        interruptedLine = reporter::lineBytes(slike_texts::interrupted());
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+struct Options
 {
     bool overwrite = false;
     QString folder;
     QStringList sources;
+    QString wrong; // the argument that is out of place, if any
+};
+
+Options parseOptions(const QStringList &arguments)
+{
+    Options options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QStringLiteral("--force"))
-            overwrite = true;
+            options.overwrite = true;
         else if (argument == QStringLiteral("--into") && i + 1 < arguments.size())
-            folder = arguments.at(++i);
+            options.folder = arguments.at(++i);
         else if (argument.startsWith(QStringLiteral("--into=")))
-            folder = argument.mid(7);
+            options.folder = argument.mid(7);
         else if (argument == QStringLiteral("--"))
-            sources += arguments.mid(i + 1), i = arguments.size();
+            options.sources += arguments.mid(i + 1), i = arguments.size();
         else if (argument.startsWith(u'-'))
-            return badUsage(slike_texts::unexpectedArgument(argument));
+            return Options{false, {}, {}, argument};
         else
-            sources.append(argument);
+            options.sources.append(argument);
     }
-    if (folder.isEmpty())
-        return badUsage(slike_texts::missingArgument(QStringLiteral("--into MAPA")));
-    if (sources.isEmpty())
-        return badUsage(slike_texts::missingArgument(QStringLiteral("VIR")));
+    return options;
+}
 
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    // progress only where a person watches, on one line that is written over
-    const bool onTerminal = ::isatty(STDERR_FILENO);
+// a voice memo: to Zvoki beside the pictures
+bool makeOneSound(const MakeRequest &request, const Options &options, int number, int all)
+{
+    reporter::progress(slike_texts::progress(number, all, request.source, request.target));
+    const MakeOutcome outcome =
+        makeSound(request, soundFolderBeside(options.folder), options.overwrite);
+    reporter::clearProgress();
+    if (outcome.result == MakeResult::Made) {
+        QTextStream(stdout) << slike_sound_texts::made(request.source, outcome) << Qt::endl;
+        return true;
+    }
+    reporter::tell(slike_sound_texts::notMade(request.source, outcome));
+    return false;
+}
+
+// one source, whatever befalls it: its failure is told and the run goes on
+bool makeOne(const MakeRequest &request, const Options &options, const QSize &area, int number,
+             int all)
+{
+    if (isSoundTarget(request.target))
+        return makeOneSound(request, options, number, all);
+    reporter::progress(slike_texts::progress(number, all, request.source, request.target));
+    MakeOutcome outcome{MakeResult::SourceRefused, options.folder + u'/' + request.target,
+                        PictureProblem::Unreadable, 0, QString()};
+    try {
+        outcome = makePicture(request, options.folder, area, options.overwrite);
+    } catch (const std::bad_alloc &) {
+        outcome.problem = PictureProblem::TooLarge;
+    } catch (const std::exception &) {
+        outcome.problem = PictureProblem::Unreadable;
+    }
+    reporter::clearProgress();
+    if (outcome.result == MakeResult::Made) {
+        QTextStream(stdout) << slike_texts::made(request.source, outcome.target) << Qt::endl;
+        return true;
+    }
+    reporter::tell(slike_texts::notMade(request.source, outcome));
+    return false;
+}
+
+} // namespace
+
+int runMake(const QStringList &arguments, const QSize &area)
+{
+    const Options options = parseOptions(arguments);
+    if (!options.wrong.isEmpty())
+        return badUsage(slike_texts::unexpectedArgument(options.wrong));
+    if (options.folder.isEmpty())
+        return badUsage(slike_texts::missingArgument(QStringLiteral("--into MAPA")));
+    if (options.sources.isEmpty())
+        return badUsage(slike_texts::missingArgument(QStringLiteral("VIR")));
+    catchInterrupt();
+
     int status = AllShown;
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        if (interrupted) {
-            err << slike_texts::interrupted() << Qt::endl;
-            return InterruptedByUser;
-        }
-        QString letter;
-        // a voice memo goes to Zvoki beside the pictures, told from a picture by its content
-        const bool sound = sourceKindOfArgument(sources.at(i)) == SourceKind::Sound;
-        const std::optional<MakeRequest> request =
-            sound ? parseSoundRequest(sources.at(i), letter) : parseRequest(sources.at(i), letter);
-        if (!request) {
-            err << (sound ? slike_sound_texts::noSoundFor(sources.at(i), letter)
-                          : slike_texts::unknownLetter(sources.at(i), letter))
-                << Qt::endl;
+    QList<std::optional<MakeRequest>> requests;
+    QHash<QString, QList<qsizetype>> byTarget;
+    for (const QString &argument : options.sources) {
+        // a sound source is told from a picture by its content
+        const bool sound = sourceKindOfArgument(argument) == SourceKind::Sound;
+        const ParsedSource parsed = sound ? parseSoundSource(argument) : parseSource(argument);
+        if (!parsed.request) {
+            reporter::tell(sound ? slike_sound_texts::noSoundFor(argument, parsed.letter)
+                                 : slike_texts::unknownLetter(argument, parsed.letter));
             status = SomethingWrong;
-            continue;
-        }
-        if (onTerminal)
-            err << '\r'
-                << slike_texts::progress(int(i) + 1, int(sources.size()), request->source,
-                                         request->target)
-                << "\x1b[K" << Qt::flush;
-        const MakeOutcome outcome =
-            sound ? makeSound(*request, soundFolderBeside(folder), overwrite, interrupted)
-                  : makePicture(*request, folder, overwrite, interrupted);
-        if (onTerminal)
-            err << "\r\x1b[K" << Qt::flush;
-        if (outcome.result == MakeResult::Interrupted) {
-            err << slike_texts::interrupted() << Qt::endl;
-            return InterruptedByUser;
-        }
-        if (outcome.result == MakeResult::Made) {
-            out << (sound ? slike_sound_texts::made(request->source, outcome)
-                          : slike_texts::made(request->source, outcome.target))
-                << Qt::endl;
         } else {
-            err << (sound ? slike_sound_texts::notMade(request->source, outcome)
-                          : slike_texts::notMade(request->source, outcome))
-                << Qt::endl;
-            status = SomethingWrong;
+            byTarget[parsed.request->target].append(requests.size());
         }
+        requests.append(parsed.request);
+    }
+    // two sources for one file: neither is made, as make cannot know which was meant
+    for (auto each = byTarget.cbegin(); each != byTarget.cend(); ++each) {
+        if (each->size() < 2)
+            continue;
+        reporter::tell(slike_texts::twoSources(each.key(), requests.at(each->at(0))->source,
+                                               requests.at(each->at(1))->source));
+        for (const qsizetype index : *each)
+            requests[index].reset();
+        status = SomethingWrong;
+    }
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        if (requests.at(i) &&
+            !makeOne(*requests.at(i), options, area, int(i) + 1, int(requests.size())))
+            status = SomethingWrong;
     }
     return status;
 }

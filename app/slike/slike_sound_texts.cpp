@@ -3,6 +3,7 @@
 
 #include "slike_texts.h"
 
+#include "slike/printable_name.h"
 #include "slike/sound_maker.h"
 
 namespace slike_sound_texts {
@@ -12,9 +13,11 @@ namespace {
 QString detailWords(const QString &detail)
 {
     if (detail == soundDetail::silent)
-        return QStringLiteral("posnetek je tih, glasu v njem ni");
+        return QStringLiteral("je posnetek tih, glasu v njem ni");
     if (detail == soundDetail::encoder)
         return QStringLiteral("zapis v Ogg Vorbis ni uspel");
+    if (detail.isEmpty())
+        return QStringLiteral("to ni zvok v znani obliki");
     return detail; // the decoder's own words
 }
 
@@ -24,13 +27,13 @@ QString noSoundFor(const QString &argument, const QString &letter)
 {
     if (letter == QStringLiteral("empty"))
         return QStringLiteral("%1: zvoka za tipke brez lastnega zvoka ni; takšna tipka je tiha")
-            .arg(argument);
+            .arg(printableName(argument));
     return slike_texts::unknownLetter(argument, letter);
 }
 
 QString made(const QString &source, const MakeOutcome &outcome)
 {
-    const QString line = QStringLiteral("%1 → %2").arg(source, outcome.target);
+    const QString line = slike_texts::made(source, outcome.target);
     if (outcome.detail == soundDetail::shortened)
         return line + QStringLiteral(" (skrajšano na prvih 6 sekund)");
     return line;
@@ -38,21 +41,12 @@ QString made(const QString &source, const MakeOutcome &outcome)
 
 QString notMade(const QString &source, const MakeOutcome &outcome)
 {
-    QString line;
-    switch (outcome.result) {
-    case MakeResult::Made:
+    if (outcome.result == MakeResult::Made)
         return made(source, outcome);
-    case MakeResult::SourceUnreadable:
-        line = QStringLiteral("%1: ni mogoče narediti zvoka").arg(source);
-        if (!outcome.detail.isEmpty())
-            line += QStringLiteral(" (%1)").arg(detailWords(outcome.detail));
-        return line;
-    case MakeResult::Exists:
-    case MakeResult::CannotWrite:
-    case MakeResult::Interrupted:
-        return slike_texts::notMade(source, outcome);
-    }
-    return line;
+    if (outcome.result == MakeResult::SourceRefused)
+        return QStringLiteral("%1: iz tega ni mogoče narediti zvoka, ker %2")
+            .arg(printableName(source), detailWords(outcome.detail));
+    return slike_texts::notMade(source, outcome);
 }
 
 } // namespace slike_sound_texts

@@ -1,9 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "slike_texts.h"
 
+#include "slike/printable_name.h"
+#include "texts/reasons.h"
+
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+
 namespace slike_texts {
+
+namespace {
+
+QString names(const QStringList &list)
+{
+    QStringList printable;
+    for (const QString &name : list)
+        printable.append(printableName(name));
+    return printable.join(QStringLiteral(", "));
+}
+
+QString fileOf(const FolderProblem &problem)
+{
+    return problem.rawName.isEmpty() ? printableName(problem.file) : printableName(problem.rawName);
+}
+
+} // namespace
 
 QString usage()
 {
@@ -23,7 +46,7 @@ QString badUsage(const QString &reason)
 
 QString unexpectedArgument(const QString &argument)
 {
-    return QStringLiteral("»%1« tu ni na mestu").arg(argument);
+    return QStringLiteral("»%1« tu ni na mestu").arg(printableName(argument));
 }
 
 QString missingArgument(const QString &what)
@@ -31,9 +54,14 @@ QString missingArgument(const QString &what)
     return QStringLiteral("manjka %1").arg(what);
 }
 
+QString failed(const QString &what)
+{
+    return QStringLiteral("nepričakovana napaka, delo je ustavljeno (%1)").arg(what);
+}
+
 QString folderHeading(const QString &folder)
 {
-    return QStringLiteral("Mapa: %1").arg(folder);
+    return QStringLiteral("Mapa: %1").arg(printableName(folder));
 }
 
 QString tableHeading()
@@ -62,8 +90,9 @@ QString nothingShown()
 QString placeholderRow(const QString &file, PictureProblem problem)
 {
     if (problem == PictureProblem::None)
-        return QStringLiteral("Nadomestna slika %1 je v redu.").arg(file);
-    return QStringLiteral("Nadomestne slike %1 ni mogoče pokazati: %2.").arg(file, reason(problem));
+        return QStringLiteral("Nadomestna slika %1 je v redu.").arg(printableName(file));
+    return QStringLiteral("Nadomestne slike %1 ni mogoče pokazati: %2.")
+        .arg(printableName(file), texts::reason(problem).statement);
 }
 
 QString problemsHeading()
@@ -78,24 +107,25 @@ QString noProblems()
 
 QString problem(const FolderProblem &problem)
 {
+    const QString file = fileOf(problem);
     switch (problem.kind) {
     case FolderProblemKind::FolderUnreadable:
-        return QStringLiteral("mape %1 ni ali je ni mogoče brati").arg(problem.file);
+        return QStringLiteral("mape %1 ni ali je ni mogoče brati").arg(file);
     case FolderProblemKind::MissingPlaceholder:
         return QStringLiteral("%1: nadomestne slike ni, tipke brez svoje slike ne pokažejo nič")
-            .arg(problem.file);
+            .arg(file);
     case FolderProblemKind::Refused: {
         QString line = QStringLiteral("%1: program je ne pokaže, ker %2")
-                           .arg(problem.file, reason(problem.refusal));
+                           .arg(file, texts::reason(problem.refusal).because);
         if (!problem.detail.isEmpty())
-            line += QStringLiteral(" (%1)").arg(problem.detail);
+            line += QStringLiteral(" (%1)").arg(printableName(problem.detail));
         return line;
     }
     case FolderProblemKind::Cut: {
         const double percent = 100.0 * problem.shown.width() * problem.shown.height() /
                                (double(problem.size.width()) * problem.size.height());
         return QStringLiteral("%1: slika meri %2 × %3, vidi se le levi zgornji kot %4 × %5 (%6 %)")
-            .arg(problem.file)
+            .arg(file)
             .arg(problem.size.width())
             .arg(problem.size.height())
             .arg(problem.shown.width())
@@ -103,16 +133,23 @@ QString problem(const FolderProblem &problem)
             .arg(QString::number(percent, 'f', percent < 10 ? 1 : 0));
     }
     case FolderProblemKind::NoKey:
-        return QStringLiteral("%1: tega imena ne da nobena tipka").arg(problem.file);
+        return QStringLiteral("%1: tega imena ne da nobena tipka").arg(file);
     case FolderProblemKind::OtherNormalisation:
         return QStringLiteral("%1: črke imena so zapisane drugače, kot jih da tipkanje (kot %2)")
-            .arg(problem.file, problem.others.join(QStringLiteral(", ")));
+            .arg(file, names(problem.others));
     case FolderProblemKind::DiffersOnlyInCase:
         return QStringLiteral("%1: od %2 se loči le po velikih in malih črkah ali zapisu črk; "
                               "mapa, ki jih ne loči (na primer na ključku USB), ju združi")
-            .arg(problem.file, problem.others.join(QStringLiteral(", ")));
+            .arg(file, names(problem.others));
+    case FolderProblemKind::DanglingLink:
+        return QStringLiteral("%1: povezava kaže na %2, ki ne obstaja; program je ne pokaže")
+            .arg(file, names(problem.others));
+    case FolderProblemKind::Incomplete:
+        return QStringLiteral("%1: slika je nepopolna ali poškodovana; program pokaže le, "
+                              "kar se da prebrati")
+            .arg(file);
     }
-    return problem.file;
+    return file;
 }
 
 QString verdict(bool allLettersShown)
@@ -123,40 +160,45 @@ QString verdict(bool allLettersShown)
 
 QString unknownLetter(const QString &argument, const QString &letter)
 {
-    return QStringLiteral("%1: »%2« ni črka, ki jo da tipka").arg(argument, letter);
+    return QStringLiteral("%1: »%2« ni črka, ki jo da tipka")
+        .arg(printableName(argument), printableName(letter));
+}
+
+QString twoSources(const QString &target, const QString &first, const QString &second)
+{
+    return QStringLiteral("%1 in %2 sta obe za %3; nobena ni narejena, izberite eno")
+        .arg(printableName(first), printableName(second), printableName(target));
 }
 
 QString progress(int done, int all, const QString &source, const QString &target)
 {
-    return QStringLiteral("[%1/%2] %3 → %4").arg(done).arg(all).arg(source, target);
+    return QStringLiteral("[%1/%2] %3 → %4")
+        .arg(done)
+        .arg(all)
+        .arg(printableName(source), printableName(target));
 }
 
 QString made(const QString &source, const QString &target)
 {
-    return QStringLiteral("%1 → %2").arg(source, target);
+    return QStringLiteral("%1 → %2").arg(printableName(source), printableName(target));
 }
 
 QString notMade(const QString &source, const MakeOutcome &outcome)
 {
-    QString line;
     switch (outcome.result) {
     case MakeResult::Made:
-        return made(source, outcome.target);
-    case MakeResult::SourceUnreadable:
-        line = QStringLiteral("%1: ni mogoče prebrati kot sliko").arg(source);
         break;
+    case MakeResult::SourceRefused:
+        return QStringLiteral("%1: iz tega ni mogoče narediti slike, ker %2")
+            .arg(printableName(source), texts::reason(outcome.problem).because);
     case MakeResult::Exists:
-        line = QStringLiteral("%1 že obstaja; za prepis dodajte --force").arg(outcome.target);
-        break;
+        return QStringLiteral("%1 že obstaja; za prepis dodajte --force")
+            .arg(printableName(outcome.target));
     case MakeResult::CannotWrite:
-        line = QStringLiteral("%1: ni mogoče zapisati").arg(outcome.target);
-        break;
-    case MakeResult::Interrupted:
-        return interrupted();
+        return QStringLiteral("%1: ni mogoče zapisati, ker %2")
+            .arg(printableName(outcome.target), writeFailure(outcome.errorNumber));
     }
-    if (!outcome.detail.isEmpty())
-        line += QStringLiteral(" (%1)").arg(outcome.detail);
-    return line;
+    return made(source, outcome.target);
 }
 
 QString interrupted()
@@ -164,29 +206,32 @@ QString interrupted()
     return QStringLiteral("Prekinjeno; nedokončane datoteke so pobrisane.");
 }
 
-QString reason(PictureProblem problem)
+QString writeFailure(int errorNumber)
 {
-    switch (problem) {
-    case PictureProblem::Missing:
-        return QStringLiteral("datoteka ne obstaja");
-    case PictureProblem::NoPermission:
-        return QStringLiteral("ni dovoljenja za branje");
-    case PictureProblem::NotARegularFile:
-        return QStringLiteral("to ni navadna datoteka");
-    case PictureProblem::CannotOpen:
-    case PictureProblem::Unreadable:
-        return QStringLiteral("je ni mogoče prebrati");
-    case PictureProblem::UnknownFormat:
-        return QStringLiteral("ni slika v znani obliki");
-    case PictureProblem::Damaged:
-        return QStringLiteral("je slika poškodovana");
-    case PictureProblem::TooLarge:
-        return QStringLiteral("je slika prevelika");
-    case PictureProblem::NoArea:
-    case PictureProblem::None:
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("na disku ni več prostora");
+    case EDQUOT:
+        return QStringLiteral("je vaš prostor na disku porabljen");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("ni dovoljenja za pisanje v mapo");
+    case EROFS:
+        return QStringLiteral("je mapa le za branje");
+    case ENOTDIR:
+    case EEXIST:
+        return QStringLiteral("je na poti do mape datoteka namesto mape");
+    case EISDIR:
+        return QStringLiteral("je pod tem imenom mapa");
+    case ENAMETOOLONG:
+        return QStringLiteral("je ime predolgo");
+    case EIO:
+        return QStringLiteral("disk javlja napako pri pisanju");
+    default:
         break;
     }
-    return QStringLiteral("je ni mogoče pokazati");
+    const char *name = ::strerrorname_np(errorNumber);
+    return QStringLiteral("je sistem javil napako %1").arg(QString::fromLatin1(name ? name : "?"));
 }
 
 } // namespace slike_texts

@@ -6,13 +6,17 @@
 
 #include <QString>
 
-// Every word bigletters-slike shows its user, in Slovenian, in one place.
+// Every word bigletters-slike shows its user, in Slovenian, in one place; why a picture gives
+// none comes from the table both programs share (texts/reasons.h). Every name is printed as
+// printableName prints it.
 namespace slike_texts {
 
 QString usage();
 QString badUsage(const QString &reason);
 QString unexpectedArgument(const QString &argument);
 QString missingArgument(const QString &what);
+// something went wrong that no rule foresaw: the run ends with this line
+QString failed(const QString &what);
 
 // check's table
 QString folderHeading(const QString &folder);
@@ -27,12 +31,13 @@ QString verdict(bool allLettersShown);
 
 // make
 QString unknownLetter(const QString &argument, const QString &letter);
+QString twoSources(const QString &target, const QString &first, const QString &second);
 QString progress(int done, int all, const QString &source, const QString &target);
 QString made(const QString &source, const QString &target);
 QString notMade(const QString &source, const MakeOutcome &outcome);
 QString interrupted();
 
-// Why a file gave no picture, as a clause.
-QString reason(PictureProblem problem);
+// Why the system refused a write (an errno), as the clause after "ker".
+QString writeFailure(int errorNumber);
 
 } // namespace slike_texts

@@ -48,7 +48,7 @@ for expected in '"kind": "missing-placeholder"' '"kind": "cut"' '"reason": "not-
 done
 status_of "$slike" check "$bad" >/dev/null
 check "the table names the refused file and the reason" \
-    grep -q "t.jpg: program je ne pokaže, ker ni slika v znani obliki" "$work/out"
+    grep -q "t.jpg: program je ne pokaže, ker datoteka ni slika v znani obliki" "$work/out"
 check "the table tells the placeholder is missing" \
     grep -q "Nadomestne slike empty.jpg ni mogoče pokazati: datoteka ne obstaja" "$work/out"
 check "the table shows a's own picture" grep -qE '^a +svojo sliko +a.jpg$' "$work/out"

@@ -89,13 +89,16 @@ QByteArray jpegWithOrientation(const QImage &uprightPicture, int orientation, By
                         exifSegment(orientation, order));
 }
 
-QByteArray progressiveClaiming(int width, int height)
+namespace {
+
+QByteArray jpegClaiming(int width, int height, bool progressive)
 {
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes = jpeg(image, {.progressive = true});
+    QByteArray bytes = jpeg(image, {.progressive = progressive});
+    const uchar frame = progressive ? 0xC2 : 0xC0;
     for (qsizetype i = 2; i + 9 < bytes.size(); ++i) {
-        if (uchar(bytes[i]) == 0xFF && uchar(bytes[i + 1]) == 0xC2) {
+        if (uchar(bytes[i]) == 0xFF && uchar(bytes[i + 1]) == frame) {
             bytes[i + 5] = char(height >> 8);
             bytes[i + 6] = char(height & 0xFF);
             bytes[i + 7] = char(width >> 8);
@@ -104,6 +107,18 @@ QByteArray progressiveClaiming(int width, int height)
         }
     }
     return bytes;
+}
+
+} // namespace
+
+QByteArray progressiveClaiming(int width, int height)
+{
+    return jpegClaiming(width, height, true);
+}
+
+QByteArray baselineClaiming(int width, int height)
+{
+    return jpegClaiming(width, height, false);
 }
 
 bool writeHeic(const QImage &picture, const QString &path)

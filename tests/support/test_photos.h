@@ -43,6 +43,8 @@ QByteArray jpegWithOrientation(const QImage &upright, int orientation,
 
 // A small progressive JPEG whose header claims a picture of the given size.
 QByteArray progressiveClaiming(int width, int height);
+// The same, baseline: its few bytes of data end long before the picture it claims.
+QByteArray baselineClaiming(int width, int height);
 
 // HEIC of the picture through libheif's HEVC encoder; false when the system has none.
 bool writeHeic(const QImage &picture, const QString &path);

@@ -61,6 +61,9 @@ void TestFolderCheck::initTestCase()
     write("d.jpg", QByteArray("\xFF\xD8\xFF\xE0 not really a picture"));
     write("t.jpg", "a text saved under a picture's name");
     write("v.jpg", test_photos::progressiveClaiming(30000, 30000));
+    // the program shows its corner, a 0.2 % of a picture whose data is not there
+    write("h.jpg", test_photos::baselineClaiming(9000, 9000));
+    QCOMPARE(::symlink("nowhere.jpg", qPrintable(slike() + "/l.jpg")), 0);
     QVERIFY(QDir(slike()).mkdir("f.jpg"));
     QCOMPARE(::mkfifo(qPrintable(slike() + "/p.jpg"), 0600), 0);
     picture(QStringLiteral("c\u030C.jpg"), {100, 100});
@@ -73,7 +76,7 @@ void TestFolderCheck::initTestCase()
     // the superuser reads every file, so this one can only be refused for others
     picture("n.jpg", {100, 100});
     QCOMPARE(::chmod(qPrintable(slike() + "/n.jpg"), 0), 0);
-    report = checkFolder(slike());
+    report = checkFolder(slike(), {400, 600});
 }
 
 // QDir cannot name a file whose name is no UTF-8, so removes it by its bytes
@@ -105,6 +108,11 @@ void TestFolderCheck::problems_data()
     QTest::newRow("a folder") << Kind::Refused << "f.jpg" << PictureProblem::NotARegularFile << "";
     QTest::newRow("a FIFO, never waited on")
         << Kind::Refused << "p.jpg" << PictureProblem::NotARegularFile << "";
+    QTest::newRow("a dangling symlink, called what it is")
+        << Kind::DanglingLink << "l.jpg" << none << "nowhere.jpg";
+    QTest::newRow("a header claiming a huge picture over a few bytes")
+        << Kind::Incomplete << "h.jpg" << none << "";
+    QTest::newRow("which shows cut, too") << Kind::Cut << "h.jpg" << none << "9000x9000 400x600";
     QTest::newRow("no key produces the name") << Kind::NoKey << "readme.txt" << none << "";
     QTest::newRow("a name that is no UTF-8")
         << Kind::NoKey << QStringLiteral("\uFFFD.jpg") << none << "";
@@ -144,7 +152,7 @@ void TestFolderCheck::problems()
 void TestFolderCheck::noOtherProblems()
 {
     // the rows of problems_data
-    QCOMPARE(report.problems.size(), ::geteuid() != 0 ? 13 : 12);
+    QCOMPARE(report.problems.size(), ::geteuid() != 0 ? 16 : 15);
 }
 
 void TestFolderCheck::keys_data()
@@ -159,6 +167,7 @@ void TestFolderCheck::keys_data()
     QTest::newRow("cut, still its own") << "b" << KeyOutcome::OwnPicture << "b.jpg";
     QTest::newRow("refused, and no placeholder") << "d" << KeyOutcome::Nothing << "";
     QTest::newRow("missing, and no placeholder") << "e" << KeyOutcome::Nothing << "";
+    QTest::newRow("a dangling symlink, and no placeholder") << "l" << KeyOutcome::Nothing << "";
     QTest::newRow("a digit") << "7" << KeyOutcome::Nothing << "";
 }
 
@@ -190,7 +199,7 @@ void TestFolderCheck::aCleanFolder()
         QVERIFY(test_photos::upright({400, 600})
                     .save(clean.filePath(QString(letter) + ".jpg"), "JPEG"));
     QVERIFY(test_photos::upright({40, 60}).save(clean.filePath("empty.jpg"), "JPEG"));
-    const FolderReport cleanReport = checkFolder(clean.path());
+    const FolderReport cleanReport = checkFolder(clean.path(), {400, 600});
     QVERIFY(cleanReport.problems.isEmpty());
     QVERIFY(cleanReport.allLettersShown());
     QCOMPARE(cleanReport.placeholder, PictureProblem::None);

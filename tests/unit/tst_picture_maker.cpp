@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // bigletters-slike make: photos of every kind into ready files, which check then finds clean.
 #include "slike/folder_check.h"
+#include "slike/folder_writer.h"
 #include "slike/picture_maker.h"
 #include "support/test_photos.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -17,7 +19,19 @@
 
 namespace {
 
-const std::atomic<bool> notInterrupted{false};
+const QSize area(400, 600);
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isSymlink(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
 
 bool near(QRgb pixel, QColor colour)
 {
@@ -43,7 +57,12 @@ private slots:
     void neverOverwritesUnasked();
     void errors_data();
     void errors();
-    void interruptedLeavesNothing();
+    void neverWritesThroughLinks_data();
+    void neverWritesThroughLinks();
+    void boundedSources_data();
+    void boundedSources();
+    void twoAreasFilled_data();
+    void twoAreasFilled();
 
 private:
     QString source(const QString &name) const { return sources.filePath(name); }
@@ -109,11 +128,10 @@ void TestPictureMaker::parseRequest()
 {
     QFETCH(QString, argument);
     QFETCH(QString, target);
-    QString letter;
-    const std::optional<MakeRequest> request = ::parseRequest(argument, letter);
-    QCOMPARE(request.has_value(), !target.isEmpty());
-    if (request)
-        QCOMPARE(request->target, target);
+    const ParsedSource parsed = parseSource(argument);
+    QCOMPARE(parsed.request.has_value(), !target.isEmpty());
+    if (parsed.request)
+        QCOMPARE(parsed.request->target, target);
 }
 
 void TestPictureMaker::make_data()
@@ -148,8 +166,7 @@ void TestPictureMaker::make()
     QFETCH(QColor, bottom);
     if (file.endsWith(".heic") && !heicMade)
         QSKIP("libheif has no HEVC encoder here to make the HEIC photo");
-    const MakeOutcome outcome =
-        makePicture({source(file), target}, made.path(), false, notInterrupted);
+    const MakeOutcome outcome = makePicture({source(file), target}, made.path(), area, false);
     QCOMPARE(outcome.result, MakeResult::Made);
     QCOMPARE(outcome.target, made.filePath(target));
 
@@ -167,7 +184,7 @@ void TestPictureMaker::make()
 void TestPictureMaker::theMadeFolderIsClean()
 {
     QVERIFY(QFile::copy(made.filePath("a.jpg"), made.filePath("empty.jpg")));
-    const FolderReport report = checkFolder(made.path());
+    const FolderReport report = checkFolder(made.path(), area);
     QVERIFY(report.problems.isEmpty());
     const QString madeLetters = heicMade ? "abcdefghi" : "abcdefgh";
     for (const KeyVerdict &key : report.keys) {
@@ -185,12 +202,12 @@ void TestPictureMaker::neverOverwritesUnasked()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     const MakeRequest request{source("portrait.jpg"), "a.jpg"};
-    QCOMPARE(makePicture(request, folder.path(), false, notInterrupted).result, MakeResult::Exists);
+    QCOMPARE(makePicture(request, folder.path(), area, false).result, MakeResult::Exists);
     QFile file(folder.filePath("a.jpg"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     file.close();
-    QCOMPARE(makePicture(request, folder.path(), true, notInterrupted).result, MakeResult::Made);
+    QCOMPARE(makePicture(request, folder.path(), area, true).result, MakeResult::Made);
     QCOMPARE(QImageReader(folder.filePath("a.jpg")).size(), QSize(400, 600));
 }
 
@@ -199,10 +216,18 @@ void TestPictureMaker::errors_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<MakeResult>("result");
-    QTest::newRow("no such source") << "missing.jpg" << true << MakeResult::SourceUnreadable;
-    QTest::newRow("not a picture") << "text.jpg" << true << MakeResult::SourceUnreadable;
-    QTest::newRow("a folder as the source") << "." << true << MakeResult::SourceUnreadable;
-    QTest::newRow("a folder it cannot write") << "portrait.jpg" << false << MakeResult::CannotWrite;
+    QTest::addColumn<PictureProblem>("problem");
+    QTest::newRow("no such source, said so")
+        << "missing.jpg" << true << MakeResult::SourceRefused << PictureProblem::Missing;
+    QTest::newRow("not a picture")
+        << "text.jpg" << true << MakeResult::SourceRefused << PictureProblem::UnknownFormat;
+    QTest::newRow("a folder as the source")
+        << "." << true << MakeResult::SourceRefused << PictureProblem::NotARegularFile;
+    QTest::newRow("a folder it cannot write")
+        << "portrait.jpg" << false << MakeResult::CannotWrite << PictureProblem::None;
+    // the source is judged first: one that is not there is never "already there"
+    QTest::newRow("no such source, into a full folder")
+        << "missing.jpg" << false << MakeResult::SourceRefused << PictureProblem::Missing;
 }
 
 void TestPictureMaker::errors()
@@ -210,6 +235,7 @@ void TestPictureMaker::errors()
     QFETCH(QString, file);
     QFETCH(bool, folderWritable);
     QFETCH(MakeResult, result);
+    QFETCH(PictureProblem, problem);
     QTemporaryDir folder;
     // a file where the folder should be cannot be written into, even by the superuser
     const QString into = folderWritable ? folder.path() : folder.filePath("file");
@@ -217,20 +243,148 @@ void TestPictureMaker::errors()
         QFile blocker(into);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    const MakeOutcome outcome = makePicture({source(file), "a.jpg"}, into, false, notInterrupted);
+    const MakeOutcome outcome = makePicture({source(file), "a.jpg"}, into, area, false);
     QCOMPARE(outcome.result, result);
-    QVERIFY(!outcome.detail.isEmpty());
+    QCOMPARE(outcome.problem, problem);
+    if (result == MakeResult::CannotWrite)
+        QVERIFY(outcome.errorNumber != 0);
     QVERIFY(!QFile::exists(folder.filePath("a.jpg")));
 }
 
-void TestPictureMaker::interruptedLeavesNothing()
+// Another user's symlink in a shared folder, planted before make looks or while it decodes,
+// never makes make write the file it points to.
+void TestPictureMaker::neverWritesThroughLinks_data()
 {
+    QTest::addColumn<bool>("victimExists");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<bool>("plantedDuringDecode"); // after make looked, before the rename
+    QTest::addColumn<MakeResult>("result");
+    QTest::newRow("a link to a victim's file") << true << false << false << MakeResult::Exists;
+    QTest::newRow("a link to a victim's file, --force")
+        << true << true << false << MakeResult::Made;
+    QTest::newRow("a dangling link") << false << false << false << MakeResult::Exists;
+    QTest::newRow("a dangling link, --force") << false << true << false << MakeResult::Made;
+    QTest::newRow("a link planted during the decode")
+        << true << false << true << MakeResult::Exists;
+    QTest::newRow("a dangling link planted during the decode")
+        << false << false << true << MakeResult::Exists;
+    QTest::newRow("a link planted during the decode, --force")
+        << true << true << true << MakeResult::Made;
+}
+
+void TestPictureMaker::neverWritesThroughLinks()
+{
+    QFETCH(bool, victimExists);
+    QFETCH(bool, force);
+    QFETCH(bool, plantedDuringDecode);
+    QFETCH(MakeResult, result);
+    QTemporaryDir shared;
+    QTemporaryDir victimHome;
+    const QString victim = victimHome.filePath("important.txt");
+    const QByteArray victimWords = "the victim's own words\n";
+    if (victimExists) {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(victimWords);
+    }
+    const QString target = shared.filePath("a.jpg");
+    MakeResult got;
+    if (plantedDuringDecode) {
+        // what makePicture does once it has looked and decoded: place the finished bytes
+        const QByteArray jpeg = asJpegFile(fillArea(test_photos::upright({400, 600}), area));
+        QVERIFY(QFile::link(victim, target));
+        const PlaceOutcome placed = placeFile(shared.path(), "a.jpg", jpeg, force);
+        got = placed.result == PlaceResult::Placed   ? MakeResult::Made
+              : placed.result == PlaceResult::Exists ? MakeResult::Exists
+                                                     : MakeResult::CannotWrite;
+    } else {
+        QVERIFY(QFile::link(victim, target));
+        got = makePicture({source("portrait.jpg"), "a.jpg"}, shared.path(), area, force).result;
+    }
+    QCOMPARE(got, result);
+    // the victim's file is as it was, or still not there
+    QCOMPARE(QFile::exists(victim), victimExists);
+    if (victimExists)
+        QCOMPARE(contentOf(victim), victimWords);
+    // with --force the link itself was replaced by the picture; without, it stays
+    QCOMPARE(isSymlink(target), !force);
+    if (force)
+        QCOMPARE(QImageReader(target).size(), area);
+    // and no temporary file is left
+    QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+}
+
+// Hostile sources are refused by the program's own bounds, quickly and within memory.
+void TestPictureMaker::boundedSources_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<PictureProblem>("problem");
+    QTest::newRow("a sparse file of 64 GB, refused from its size")
+        << "sparse.jpg" << PictureProblem::TooLarge;
+    QTest::newRow("a progressive JPEG of a few bytes claiming 30000 x 30000")
+        << "claims.jpg" << PictureProblem::TooLarge;
+    QTest::newRow("a baseline JPEG whose data ends long before its picture")
+        << "short.jpg" << PictureProblem::Damaged;
+    QTest::newRow("a BMP of a few kB claiming 12000 x 12000")
+        << "claims.bmp" << PictureProblem::TooLarge;
+    QTest::newRow("a JPEG cut in half") << "half.jpg" << PictureProblem::Damaged;
+}
+
+void TestPictureMaker::boundedSources()
+{
+    QFETCH(QString, file);
+    QFETCH(PictureProblem, problem);
+    if (file == "sparse.jpg") {
+        write(file, "\xFF\xD8");
+        QVERIFY(QFile::resize(source(file), qint64(64) << 30));
+    } else if (file == "claims.jpg") {
+        write(file, test_photos::progressiveClaiming(30000, 30000));
+    } else if (file == "short.jpg") {
+        write(file, test_photos::baselineClaiming(9000, 9000));
+    } else if (file == "claims.bmp") {
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(test_photos::upright({64, 64}).save(&buffer, "BMP"));
+        // the width and the height of BITMAPINFOHEADER, little-endian
+        for (const int at : {18, 22}) {
+            bmp[at] = char(12000 & 0xFF);
+            bmp[at + 1] = char(12000 >> 8);
+        }
+        write(file, bmp);
+    } else if (file == "half.jpg") {
+        const QByteArray whole = test_photos::jpeg(test_photos::upright({800, 1200}));
+        write(file, whole.left(whole.size() / 2));
+    }
     QTemporaryDir folder;
-    const std::atomic<bool> interrupted{true};
-    QCOMPARE(makePicture({source("huge.jpg"), "a.jpg"}, folder.path(), false, interrupted).result,
-             MakeResult::Interrupted);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList());
+    const MakeOutcome outcome = makePicture({source(file), "a.jpg"}, folder.path(), area, false);
+    QCOMPARE(outcome.result, MakeResult::SourceRefused);
+    QCOMPARE(outcome.problem, problem);
+    QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+// The picture area comes from the caller: the program's, and the one of a scaled screen.
+void TestPictureMaker::twoAreasFilled_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("areaSize");
+    QTest::newRow("6000 x 4000 into 400 x 600") << "huge.jpg" << QSize(400, 600);
+    QTest::newRow("6000 x 4000 into 500 x 750") << "huge.jpg" << QSize(500, 750);
+    QTest::newRow("turned into 500 x 750") << "turned6.jpg" << QSize(500, 750);
+}
+
+void TestPictureMaker::twoAreasFilled()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, areaSize);
+    QTemporaryDir folder;
+    const MakeOutcome outcome =
+        makePicture({source(file), "a.jpg"}, folder.path(), areaSize, false);
+    QCOMPARE(outcome.result, MakeResult::Made);
+    const QImage result(outcome.target);
+    QCOMPARE(result.size(), areaSize);
+    QVERIFY(near(result.pixel(areaSize.width() / 2, 20), Qt::red));
+    QVERIFY(near(result.pixel(areaSize.width() / 2, areaSize.height() - 20), Qt::blue));
 }
 
 QTEST_GUILESS_MAIN(TestPictureMaker)
