@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window/ui/form1.h"
-#include "main_window/ui/texts.h"
+#include "desktop/screen_saver_suspension.h"
+#include "desktop/single_instance.h"
+#include "desktop/user_message.h"
+#include "desktop/x11_connection.h"
+#include "main_window/form1.h"
 #include "platform/picture_memory.h"
-#include "platform/ui/screen_saver_suspension.h"
-#include "platform/ui/single_instance.h"
-#include "platform/ui/user_message.h"
-#include "platform/ui/x11_connection.h"
+#include "texts/texts.h"
 
 #include <QApplication>
 

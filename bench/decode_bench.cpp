@@ -4,13 +4,12 @@
 //   usage: decode_bench [ROUNDS]
 #include "platform/picture_decoder.h"
 #include "platform/picture_memory.h"
+#include "support/test_photos.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -49,10 +48,10 @@ QString writePhoto(const QTemporaryDir &folder, const QSize &size, bool progress
                                              .arg(size.width())
                                              .arg(size.height())
                                              .arg(progressive ? "p" : ""));
-    QImageWriter writer(path, "JPEG");
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(test_photos::jpeg(image, {.quality = 90, .progressive = progressive})) < 0)
+        return QString();
     return path;
 }
 
@@ -64,15 +63,11 @@ QString turnedCopy(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray jpeg = file.readAll();
-    static const QByteArray exif("\xff\xe1\x00\x22"
-                                 "Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01"
-                                 "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00",
-                                 36);
     const QString turned = path.chopped(4) + QStringLiteral("-turned.jpg");
     QFile out(turned);
     if (!out.open(QIODevice::WriteOnly))
         return QString();
-    out.write(jpeg.left(2) + exif + jpeg.mid(2));
+    out.write(test_photos::withSegments(jpeg, test_photos::exifSegment(6)));
     return turned;
 }
 

@@ -3,8 +3,8 @@
 #include "commands.h"
 #include "slike_texts.h"
 
-#include "letter_display/folder_check.h"
 #include "letter_display/letter.h"
+#include "slike/folder_check.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

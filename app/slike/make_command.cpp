@@ -3,7 +3,7 @@
 #include "commands.h"
 #include "slike_texts.h"
 
-#include "platform/picture_maker.h"
+#include "slike/picture_maker.h"
 
 #include <QTextStream>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "letter_display/folder_check.h"
-#include "platform/picture_maker.h"
+#include "slike/folder_check.h"
+#include "slike/picture_maker.h"
 
 #include <QString>
 

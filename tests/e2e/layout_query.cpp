@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the window's layout in pixels, one element a line ("Crka 128 160 361 433"), so that
 // the shell tests read the same table as the program.
-#include "main_window/layout.h"
+#include "layout/layout.h"
 
 #include <cstdio>
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Small pictures of each kind the loader meets, to start the fuzzer from.
-#   usage: tests/fuzz/make-seeds.sh FOLDER
+#   usage: tests/fuzz/make-seeds.sh FOLDER TEST_PHOTO
+# TEST_PHOTO is the tests' fixture tool (build/tests/test_photo), which writes the EXIF tags.
 set -euo pipefail
-folder=${1:?usage: $0 FOLDER}
+folder=${1:?usage: $0 FOLDER TEST_PHOTO}
+test_photo=${2:?usage: $0 FOLDER TEST_PHOTO}
 mkdir -p "$folder"
 source=(-size 48x64 gradient:red-blue -fill yellow -draw 'circle 24,32 24,12')
 convert "${source[@]}" -quality 80 "$folder/baseline.jpg"
@@ -22,12 +24,8 @@ large=(-size 440x640 gradient:red-blue -fill yellow -draw 'circle 220,320 220,10
 for orientation in 3 6 8; do
     for interlace in none jpeg; do
         convert "${large[@]}" -interlace "$interlace" "$folder/stored.jpg"
-        {
-            head -c 2 "$folder/stored.jpg"
-            printf '\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08\x00\x01'
-            printf '\x01\x12\x00\x03\x00\x00\x00\x01\x00\x0'"$orientation"'\x00\x00\x00\x00\x00\x00'
-            tail -c +3 "$folder/stored.jpg"
-        } >"$folder/oriented-$orientation-$interlace.jpg"
+        "$test_photo" exif "$folder/stored.jpg" "$folder/oriented-$orientation-$interlace.jpg" \
+            "$orientation"
     done
 done
 rm "$folder/stored.jpg"

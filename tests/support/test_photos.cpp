@@ -1,54 +1,77 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_photos.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QTransform>
 
-#include <libexif/exif-data.h>
-#include <libheif/heif.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <jpeglib.h>
+#include <libexif/exif-data.h>
+#include <libheif/heif.h>
 
 namespace test_photos {
 
 namespace {
 
-// the pixels as stored: the transformation of the orientation, undone
-QImage stored(const QImage &upright, int orientation)
+// the TIFF byte order libexif writes for ours
+ExifByteOrder exifOrder(ByteOrder order)
 {
+    return order == ByteOrder::BigEndian ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL;
+}
+
+} // namespace
+
+QImage storedAs(const QImage &uprightPicture, int orientation)
+{
+    // each orientation's turn or mirror, as the EXIF standard defines what a viewer does to show
+    // the stored pixels upright; the mirrors and the half turn undo themselves
     switch (orientation) {
+    case 2:
+        return uprightPicture.mirrored(true, false);
     case 3:
-        return upright.transformed(QTransform().rotate(180));
+        return uprightPicture.transformed(QTransform().rotate(180));
+    case 4:
+        return uprightPicture.mirrored(false, true);
+    case 5: // mirrored about the diagonal from the top left: a quarter turn clockwise, mirrored
+        return uprightPicture.transformed(QTransform().rotate(90)).mirrored(true, false);
     case 6: // shown turned clockwise, so stored turned counter-clockwise
-        return upright.transformed(QTransform().rotate(-90));
+        return uprightPicture.transformed(QTransform().rotate(-90));
+    case 7: // mirrored about the other diagonal: a quarter turn clockwise, flipped
+        return uprightPicture.transformed(QTransform().rotate(90)).mirrored(false, true);
     case 8:
-        return upright.transformed(QTransform().rotate(90));
+        return uprightPicture.transformed(QTransform().rotate(90));
     default:
-        return upright;
+        return uprightPicture;
     }
 }
 
-// the APP1 segment's content, "Exif\0\0" and a TIFF block with the one tag
-QByteArray exifOrientation(int orientation)
+QByteArray exifSegment(int orientation, ByteOrder order)
 {
     const std::unique_ptr<ExifData, void (*)(ExifData *)> exif(exif_data_new(), &exif_data_unref);
-    exif_data_set_byte_order(exif.get(), EXIF_BYTE_ORDER_MOTOROLA);
+    exif_data_set_byte_order(exif.get(), exifOrder(order));
     const std::unique_ptr<ExifEntry, void (*)(ExifEntry *)> entry(exif_entry_new(),
                                                                   &exif_entry_unref);
     exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry.get());
     exif_entry_initialize(entry.get(), EXIF_TAG_ORIENTATION);
-    exif_set_short(entry->data, EXIF_BYTE_ORDER_MOTOROLA, static_cast<ExifShort>(orientation));
+    exif_set_short(entry->data, exifOrder(order), static_cast<ExifShort>(orientation));
     unsigned char *data = nullptr;
     unsigned int size = 0;
     exif_data_save_data(exif.get(), &data, &size);
     const std::unique_ptr<unsigned char, void (*)(void *)> owned(data, &std::free);
-    return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    // the segment's length is big-endian whatever its content's byte order, and counts itself
+    const unsigned int length = size + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF));
+    return segment.append(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 }
 
-} // namespace
+QByteArray withSegments(const QByteArray &jpegFile, const QByteArray &segments)
+{
+    return jpegFile.left(2) + segments + jpegFile.mid(2);
+}
 
 QImage upright(const QSize &size)
 {
@@ -60,22 +83,17 @@ QImage upright(const QSize &size)
     return image;
 }
 
-QByteArray jpegWithOrientation(const QImage &uprightPicture, int orientation)
+QByteArray jpegWithOrientation(const QImage &uprightPicture, int orientation, ByteOrder order)
 {
-    const QByteArray plain = jpeg(stored(uprightPicture, orientation));
-    const QByteArray exif = exifOrientation(orientation);
-    const int length = static_cast<int>(exif.size()) + 2;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(exif);
-    // right after the start of image marker
-    return plain.left(2) + segment + plain.mid(2);
+    return withSegments(jpeg(storedAs(uprightPicture, orientation)),
+                        exifSegment(orientation, order));
 }
 
 QByteArray progressiveClaiming(int width, int height)
 {
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes = jpeg(image, true);
+    QByteArray bytes = jpeg(image, {.progressive = true});
     for (qsizetype i = 2; i + 9 < bytes.size(); ++i) {
         if (uchar(bytes[i]) == 0xFF && uchar(bytes[i + 1]) == 0xC2) {
             bytes[i + 5] = char(height >> 8);
@@ -120,15 +138,38 @@ bool writeHeic(const QImage &picture, const QString &path)
            heif_error_Ok;
 }
 
-QByteArray jpeg(const QImage &image, bool progressive)
+QByteArray jpeg(const QImage &image, const JpegOptions &options)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(95);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &length);
+    cinfo.image_width = JDIMENSION(rgb.width());
+    cinfo.image_height = JDIMENSION(rgb.height());
+    cinfo.input_components = 4;
+    // Format_RGB32 is 0xffRRGGBB in the machine's byte order
+    cinfo.in_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, options.quality, TRUE);
+    if (options.fullColour)
+        for (int component = 0; component < cinfo.num_components; ++component)
+            cinfo.comp_info[component].h_samp_factor = cinfo.comp_info[component].v_samp_factor = 1;
+    if (options.progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        // libjpeg reads the row and never writes it
+        auto *row = const_cast<JSAMPLE *>(rgb.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
+    return QByteArray(reinterpret_cast<const char *>(owned.get()), qsizetype(length));
 }
 
 } // namespace test_photos

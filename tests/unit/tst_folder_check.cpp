@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // bigletters-slike check: a folder with one file of each problem kind against its report.
-#include "letter_display/folder_check.h"
+#include "slike/folder_check.h"
 #include "support/test_photos.h"
 
 #include <QDir>

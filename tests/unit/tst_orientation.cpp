@@ -4,6 +4,7 @@
 #include "platform/exif_orientation.h"
 #include "platform/picture_decoder.h"
 #include "platform/picture_memory.h"
+#include "support/colours.h"
 #include "support/test_photos.h"
 
 #include <QBuffer>
@@ -76,31 +77,6 @@ QByteArray segment(char marker, const QByteArray &content)
     return QByteArray("\xFF") + marker + char(length >> 8) + char(length) + content;
 }
 
-// an APP1 segment with one IFD entry: the orientation, in the given byte order
-QByteArray exifSegment(int orientation, bool bigEndian)
-{
-    const auto u16 = [bigEndian](int value) {
-        const char high = char(value >> 8), low = char(value);
-        return bigEndian ? QByteArray(1, high) + low : QByteArray(1, low) + high;
-    };
-    const auto u32 = [&u16, bigEndian](int value) {
-        return bigEndian ? u16(value >> 16) + u16(value) : u16(value) + u16(value >> 16);
-    };
-    QByteArray tiff = bigEndian ? QByteArray("MM") : QByteArray("II");
-    tiff += u16(42) + u32(8);              // header, then the IFD at offset 8
-    tiff += u16(1);                        // one entry
-    tiff += u16(0x0112) + u16(3) + u32(1); // orientation, SHORT, one of them
-    tiff += u16(orientation) + u16(0);     // the value, padded to four bytes
-    tiff += u32(0);                        // no next IFD
-    return segment('\xE1', QByteArray("Exif\0\0", 6) + tiff);
-}
-
-// the segments spliced in right after the start of the picture
-QByteArray withSegments(const QByteArray &jpeg, const QByteArray &segments)
-{
-    return jpeg.left(2) + segments + jpeg.mid(2);
-}
-
 } // namespace
 
 class TestOrientation : public QObject
@@ -109,6 +85,7 @@ class TestOrientation : public QObject
 
 private slots:
     void initTestCase();
+    void fixtureStoresAsCameras();
     void shownUpright_data();
     void shownUpright();
     void regionOfCorner_data();
@@ -124,35 +101,55 @@ void TestOrientation::initTestCase()
     limitPictureReaderMemory();
 }
 
+// the fixture library's stored photos agree with this test's own reading of each orientation,
+// mirrors included, so that no row below is a wrong fixture passing by chance
+void TestOrientation::fixtureStoresAsCameras()
+{
+    QImage upright(scene, QImage::Format_RGB32);
+    for (int y = 0; y < scene.height(); ++y)
+        for (int x = 0; x < scene.width(); ++x)
+            upright.setPixel(x, y, sceneColour(x, y).rgb());
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        QVERIFY2(test_photos::storedAs(upright, orientation) == storedScene(orientation),
+                 qPrintable(QString::number(orientation)));
+}
+
 void TestOrientation::shownUpright_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QSize>("shownSize");
+    constexpr auto little = test_photos::ByteOrder::LittleEndian;
+    constexpr auto big = test_photos::ByteOrder::BigEndian;
     for (int orientation = 1; orientation <= 8; ++orientation) {
-        const QByteArray stored = test_photos::jpeg(storedScene(orientation), false);
+        const QByteArray stored = test_photos::jpeg(storedScene(orientation));
         QTest::addRow("orientation %d, little-endian", orientation)
-            << withSegments(stored, exifSegment(orientation, false)) << area;
+            << test_photos::withSegments(stored, test_photos::exifSegment(orientation, little))
+            << area;
         QTest::addRow("orientation %d, big-endian", orientation)
-            << withSegments(stored, exifSegment(orientation, true)) << area;
+            << test_photos::withSegments(stored, test_photos::exifSegment(orientation, big))
+            << area;
         QTest::addRow("orientation %d, progressive", orientation)
-            << withSegments(test_photos::jpeg(storedScene(orientation), true),
-                            exifSegment(orientation, false))
+            << test_photos::withSegments(
+                   test_photos::jpeg(storedScene(orientation), {.progressive = true}),
+                   test_photos::exifSegment(orientation, little))
             << area;
     }
-    const QByteArray turned = test_photos::jpeg(storedScene(6), false);
+    const QByteArray turned = test_photos::jpeg(storedScene(6));
     QTest::newRow("XMP in an APP1 before the EXIF one")
-        << withSegments(turned,
-                        segment('\xE1', QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 34)) +
-                            exifSegment(6, false))
+        << test_photos::withSegments(
+               turned, segment('\xE1', QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 34)) +
+                           test_photos::exifSegment(6, little))
         << area;
     // the whole scene is shown when the area is larger, turned just the same
     QTest::newRow("orientation 6, smaller than the area")
-        << withSegments(test_photos::jpeg(storedScene(6).scaled(scene.transposed() / 4), false),
-                        exifSegment(6, false))
+        << test_photos::withSegments(
+               test_photos::jpeg(storedScene(6).scaled(scene.transposed() / 4)),
+               test_photos::exifSegment(6, little))
         << scene / 4;
     QTest::newRow("orientation 8, smaller than the area")
-        << withSegments(test_photos::jpeg(storedScene(8).scaled(scene.transposed() / 4), false),
-                        exifSegment(8, false))
+        << test_photos::withSegments(
+               test_photos::jpeg(storedScene(8).scaled(scene.transposed() / 4)),
+               test_photos::exifSegment(8, little))
         << scene / 4;
 
     // other formats say their orientation their own way; Qt's reader applies it
@@ -186,9 +183,8 @@ void TestOrientation::shownUpright()
         for (int x = step / 2; x < shownSize.width(); x += step) {
             const QColor seen = loaded.image.pixelColor(x, y);
             const QColor expected = sceneColour(x * scale, y * scale);
-            QVERIFY2(qAbs(seen.red() - expected.red()) < 10 &&
-                         qAbs(seen.green() - expected.green()) < 8 &&
-                         qAbs(seen.blue() - expected.blue()) < 24,
+            // neighbouring cells differ by 18 or more in each component
+            QVERIFY2(test_photos::near(seen, expected, 9),
                      qPrintable(QStringLiteral("at %1,%2: %3, not %4")
                                     .arg(x)
                                     .arg(y)

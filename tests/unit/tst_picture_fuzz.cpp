@@ -3,6 +3,7 @@
 // ends with its top left corner shown or with no picture and a reason, within a memory bound.
 #include "platform/picture_decoder.h"
 #include "platform/picture_memory.h"
+#include "support/test_photos.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,14 +21,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include <jpeglib.h>
-
 // The largest single allocation the loader asks for, counted by wrapping the C allocator of
-// the whole test program, libjpeg's included. Sanitizers bring allocators of their own.
-#if defined(__SANITIZE_ADDRESS__)
+// the whole test program, libjpeg's included. Sanitizers bring allocators of their own, and
+// ThreadSanitizer's calls malloc before the program's own start, so none is wrapped under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define COUNTS_ALLOCATIONS 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define COUNTS_ALLOCATIONS 0
 #endif
 #endif
@@ -107,11 +107,11 @@ QByteArray TestPictureFuzz::encode(bool progressive, const char *format)
     for (int i = 0; i < 20; ++i)
         painter.fillRect(i * 32, i * 40, 64, 64, QColor::fromHsv(i * 18, 200, 230));
     painter.end();
+    if (qstrcmp(format, "JPEG") == 0)
+        return test_photos::jpeg(image, {.progressive = progressive});
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
+    QImageWriter(&buffer, format).write(image);
     return bytes;
 }
 
@@ -128,31 +128,7 @@ QByteArray TestPictureFuzz::cameraPhoto(const QSize &size)
                      (random.generate() & 0x0F0F0F);
     }
 
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char *buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = JDIMENSION(size.width());
-    cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    for (int component = 0; component < cinfo.num_components; ++component)
-        cinfo.comp_info[component].h_samp_factor = cinfo.comp_info[component].v_samp_factor = 1;
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = image.scanLine(int(cinfo.next_scanline));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    const std::unique_ptr<unsigned char, decltype(&std::free)> owned(buffer, &std::free);
-    return QByteArray(reinterpret_cast<const char *>(owned.get()), qsizetype(length));
+    return test_photos::jpeg(image, {.quality = 90, .progressive = true, .fullColour = true});
 }
 
 QString TestPictureFuzz::write(const QByteArray &content) const

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // bigletters-slike make: photos of every kind into ready files, which check then finds clean.
-#include "letter_display/folder_check.h"
-#include "platform/picture_maker.h"
+#include "slike/folder_check.h"
+#include "slike/picture_maker.h"
 #include "support/test_photos.h"
 
 #include <QDir>

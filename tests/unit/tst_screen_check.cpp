@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "main_window/screen_check.h"
+#include "layout/screen_check.h"
 
 #include <QTest>
 

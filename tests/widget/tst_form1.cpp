@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on Qt's offscreen platform with a 1024 x 768 screen at 96 dpi.
 #include "box_watcher.h"
-#include "main_window/layout.h"
-#include "main_window/ui/form1.h"
-#include "main_window/ui/picture_box.h"
+#include "layout/layout.h"
+#include "main_window/form1.h"
+#include "main_window/picture_box.h"
 #include "platform/code_page.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The letter label draws from tiles exactly what a plain QLabel of its settings draws.
-#include "main_window/ui/form1.h"
-#include "main_window/ui/letter_label.h"
+#include "main_window/form1.h"
+#include "main_window/letter_label.h"
 #include "platform/code_page.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on Qt's offscreen platform with an 800 x 600 screen: it measures, hides, tells, ends.
 #include "box_watcher.h"
-#include "main_window/ui/form1.h"
+#include "main_window/form1.h"
 
 #include <QSignalSpy>
 #include <QTest>

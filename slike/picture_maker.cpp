@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_maker.h"
 
+#include "layout/layout.h"
 #include "letter_display/letter.h"
-#include "main_window/layout.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
-#include "platform/heif_reader.h"
+#include "slike/heif_reader.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor_covers.h"
 
-#include "platform/ui/taskbar.h"
-#include "platform/ui/window_layer.h"
+#include "desktop/taskbar.h"
+#include "desktop/window_layer.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 
-#include "main_window/layout.h"
-#include "main_window/screen_check.h"
-#include "main_window/ui/letter_label.h"
-#include "main_window/ui/picture_box.h"
-#include "main_window/ui/texts.h"
-#include "platform/ui/focus_keeper.h"
-#include "platform/ui/keyboard_grab.h"
-#include "platform/ui/monitor_covers.h"
-#include "platform/ui/taskbar.h"
-#include "platform/ui/user_message.h"
-#include "platform/ui/window_layer.h"
+#include "desktop/focus_keeper.h"
+#include "desktop/keyboard_grab.h"
+#include "desktop/monitor_covers.h"
+#include "desktop/taskbar.h"
+#include "desktop/user_message.h"
+#include "desktop/window_layer.h"
+#include "layout/layout.h"
+#include "layout/screen_check.h"
+#include "main_window/letter_label.h"
+#include "main_window/picture_box.h"
+#include "texts/texts.h"
 
 #include <QCloseEvent>
 #include <QScreen>

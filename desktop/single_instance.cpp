@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "single_instance.h"
 
-#include "platform/ui/x11_connection.h"
+#include "desktop/x11_connection.h"
 
 SingleInstance::SingleInstance() : connection(x11Connection())
 {

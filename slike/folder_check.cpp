@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "folder_check.h"
 
+#include "layout/layout.h"
 #include "letter_display/letter.h"
 #include "letter_display/letter_display.h"
 #include "letter_display/picture_folder.h"
-#include "main_window/layout.h"
 #include "platform/code_page.h"
 
 #include <QDir>

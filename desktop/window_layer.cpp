@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_layer.h"
 
-#include "platform/ui/x11_connection.h"
+#include "desktop/x11_connection.h"
 
 #include <QWindow>
 

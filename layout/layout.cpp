@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout.h"
 
-#include "main_window/screen_check.h"
+#include "layout/screen_check.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen_saver_suspension.h"
 
-#include "platform/ui/x11_connection.h"
+#include "desktop/x11_connection.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
