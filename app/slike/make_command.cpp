@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // make: ready files for the picture folder from ordinary photos and pictures.
 #include "commands.h"
+#include "slike_sound_texts.h"
 #include "slike_texts.h"
 
 #include "slike/picture_maker.h"
+#include "slike/sound_maker.h"
 
 #include <QTextStream>
 
@@ -47,9 +49,14 @@ int runMake(const QStringList &arguments, const std::atomic<bool> &interrupted)
             return InterruptedByUser;
         }
         QString letter;
-        const std::optional<MakeRequest> request = parseRequest(sources.at(i), letter);
+        // a voice memo goes to Zvoki beside the pictures, told from a picture by its content
+        const bool sound = sourceKindOfArgument(sources.at(i)) == SourceKind::Sound;
+        const std::optional<MakeRequest> request =
+            sound ? parseSoundRequest(sources.at(i), letter) : parseRequest(sources.at(i), letter);
         if (!request) {
-            err << slike_texts::unknownLetter(sources.at(i), letter) << Qt::endl;
+            err << (sound ? slike_sound_texts::noSoundFor(sources.at(i), letter)
+                          : slike_texts::unknownLetter(sources.at(i), letter))
+                << Qt::endl;
             status = SomethingWrong;
             continue;
         }
@@ -58,7 +65,9 @@ int runMake(const QStringList &arguments, const std::atomic<bool> &interrupted)
                 << slike_texts::progress(int(i) + 1, int(sources.size()), request->source,
                                          request->target)
                 << "\x1b[K" << Qt::flush;
-        const MakeOutcome outcome = makePicture(*request, folder, overwrite, interrupted);
+        const MakeOutcome outcome =
+            sound ? makeSound(*request, soundFolderBeside(folder), overwrite, interrupted)
+                  : makePicture(*request, folder, overwrite, interrupted);
         if (onTerminal)
             err << "\r\x1b[K" << Qt::flush;
         if (outcome.result == MakeResult::Interrupted) {
@@ -66,9 +75,13 @@ int runMake(const QStringList &arguments, const std::atomic<bool> &interrupted)
             return InterruptedByUser;
         }
         if (outcome.result == MakeResult::Made) {
-            out << slike_texts::made(request->source, outcome.target) << Qt::endl;
+            out << (sound ? slike_sound_texts::made(request->source, outcome)
+                          : slike_texts::made(request->source, outcome.target))
+                << Qt::endl;
         } else {
-            err << slike_texts::notMade(request->source, outcome) << Qt::endl;
+            err << (sound ? slike_sound_texts::notMade(request->source, outcome)
+                          : slike_texts::notMade(request->source, outcome))
+                << Qt::endl;
             status = SomethingWrong;
         }
     }

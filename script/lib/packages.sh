@@ -10,6 +10,8 @@ build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
 build_packages+=(libheif-dev)
 # to draw the icon's PNG sizes from its SVG
 build_packages+=(librsvg2-bin)
+# sound loudness (EBU R128) and the folder tool's Ogg Vorbis writer
+build_packages+=(libebur128-dev libsndfile1-dev)
 # the program's sound: Qt Multimedia to play, GStreamer to decode
 build_packages+=(qt6-multimedia-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)
 # for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "slike/picture_maker.h"
+
+#include <QString>
+
+// The words bigletters-slike shows about sounds, in Slovenian.
+namespace slike_sound_texts {
+
+// make
+QString noSoundFor(const QString &argument, const QString &letter);
+QString made(const QString &source, const MakeOutcome &outcome);
+QString notMade(const QString &source, const MakeOutcome &outcome);
+
+} // namespace slike_sound_texts
