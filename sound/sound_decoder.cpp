@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_decoder.h"
 
-#include "sound/sound_texts.h"
+#include "texts/sound_texts.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// The words of the program's sound, in Slovenian like all it says.
+// The words of the sound: why a file cannot be played, and what the program tells of its sound.
 namespace soundTexts {
 
 QString notASound();
