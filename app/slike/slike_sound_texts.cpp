@@ -49,4 +49,46 @@ QString notMade(const QString &source, const MakeOutcome &outcome)
     return slike_texts::notMade(source, outcome);
 }
 
+QString soundHeading()
+{
+    return QStringLiteral("Zvok");
+}
+
+QString keySound(const QString &file)
+{
+    return file.isEmpty() ? QStringLiteral("tiho") : QStringLiteral("zvok ") + printableName(file);
+}
+
+static QString problem(const SoundProblem &problem)
+{
+    const QString file = printableName(problem.file);
+    switch (problem.kind) {
+    case SoundProblemKind::CannotPlay:
+        return QStringLiteral("%1: program ga ne predvaja in je tipka tiha, ker %2")
+            .arg(file, problem.detail.isEmpty() ? QStringLiteral("to ni zvok v znani obliki")
+                                                : problem.detail);
+    case SoundProblemKind::TooLoud:
+        return QStringLiteral("%1: je glasnejši od -23 LUFS ali sega nad -1 dBTP (%2 LUFS, %3 "
+                              "dBTP); program ga predvaja tišje. Naredite ga z make.")
+            .arg(file)
+            .arg(problem.integratedLufs, 0, 'f', 1)
+            .arg(problem.truePeakDbtp, 0, 'f', 1);
+    case SoundProblemKind::Silent:
+        return QStringLiteral("%1: v njem ni glasu").arg(file);
+    case SoundProblemKind::NoKey:
+        break;
+    }
+    return QStringLiteral("%1: tega zvoka ne predvaja nobena tipka").arg(file);
+}
+
+QString problems(const SoundReport &sounds)
+{
+    if (sounds.problems.isEmpty())
+        return QStringLiteral("Z zvoki v %1 ni težav.").arg(printableName(sounds.folder));
+    QString text = QStringLiteral("Težave z zvoki v %1:").arg(printableName(sounds.folder));
+    for (const SoundProblem &each : sounds.problems)
+        text += QStringLiteral("\n- ") + problem(each);
+    return text;
+}
+
 } // namespace slike_sound_texts

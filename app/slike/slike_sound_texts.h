@@ -2,6 +2,7 @@
 #pragma once
 
 #include "slike/picture_maker.h"
+#include "slike/sound_check.h"
 
 #include <QString>
 
@@ -12,5 +13,10 @@ namespace slike_sound_texts {
 QString noSoundFor(const QString &argument, const QString &letter);
 QString made(const QString &source, const MakeOutcome &outcome);
 QString notMade(const QString &source, const MakeOutcome &outcome);
+
+// check
+QString soundHeading();
+QString keySound(const QString &file); // the sound column of a key's row
+QString problems(const SoundReport &sounds);
 
 } // namespace slike_sound_texts

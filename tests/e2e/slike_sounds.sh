@@ -91,6 +91,7 @@ for row in "${rows[@]}"; do
     check "$what is told in make's output" grep -qF "$sounds/$letter.ogg" "$work/out"
 done
 check "no picture is made from a sound" test ! -e "$pictures"
+mkdir -p "$pictures"
 check "the silence before a voice is trimmed" \
     near_seconds "$(duration "$sounds/e.ogg")" "$(duration "$sounds/d.ogg")" 0.1
 check "the trimmed voice keeps its word: no shorter than the voice less its silence" \
@@ -125,5 +126,41 @@ check "with --force the link itself is replaced" \
     test "$(status_of "$slike" make --force --into "$pictures" "j=$sources/drevo.wav")" = 0
 check "by a file of its own" test -f "$sounds/j.ogg" -a ! -L "$sounds/j.ogg"
 check "and the file the link named is untouched" grep -qx "someone else's file" "$work/victim"
+
+# -- check: which key says which sound, and every sound problem
+for letter in a b c č d e f g h i j k l m n o p r s š t u v z ž empty; do
+    convert -size 40x60 xc:red "$pictures/$letter.jpg"
+done
+check "check on a whole folder with made sounds ends with status 0" \
+    test "$(status_of "$slike" check "$pictures")" = 0
+echo 'not a sound' >"$sounds/m.mp3"
+cp "$sources/clipped.wav" "$sounds/n.wav"
+cp "$sources/drevo.wav" "$sounds/zapiski.wav"
+check "check ends with status 1 when a key's sound cannot play" \
+    test "$(status_of "$slike" check --json "$pictures")" = 1
+json=$(cat "$work/out")
+# key | what it plays
+for row in "a|a.ogg" "b|b.ogg" "m|m.mp3" "n|n.wav"; do
+    IFS='|' read -r key file <<<"$row"
+    check "--json: $key plays $file" \
+        python3 -c 'import json, sys; keys = {k["key"]: k for k in json.load(sys.stdin)["keys"]}; sys.exit(keys[sys.argv[1]].get("sound") != sys.argv[2])' \
+        "$key" "$file" <<<"$json"
+done
+check "--json: a key without a sound plays none" \
+    python3 -c 'import json, sys; keys = {k["key"]: k for k in json.load(sys.stdin)["keys"]}; sys.exit("sound" in keys["r"])' <<<"$json"
+# file | kind of problem
+for row in "m.mp3|cannot-play" "n.wav|too-loud" "zapiski.wav|no-key"; do
+    IFS='|' read -r file kind <<<"$row"
+    check "--json: $file is $kind" \
+        python3 -c 'import json, sys; problems = {(p["file"], p["kind"]) for p in json.load(sys.stdin)["sounds"]["problems"]}; sys.exit((sys.argv[1], sys.argv[2]) not in problems)' \
+        "$file" "$kind" <<<"$json"
+done
+check "--json: the sounds made by make have no problem" \
+    python3 -c 'import json, sys; files = {p["file"] for p in json.load(sys.stdin)["sounds"]["problems"]}; sys.exit(bool(files & {"a.ogg", "b.ogg", "l.ogg"}))' <<<"$json"
+status_of "$slike" check "$pictures" >/dev/null
+check "the table shows a's sound" grep -qE '^a +.* zvok a\.ogg$' "$work/out"
+check "the table shows a key without a sound as silent" grep -qE '^r +.* tiho$' "$work/out"
+check "the table tells the sound that cannot play" grep -q "m.mp3: program ga ne predvaja" "$work/out"
+check "the table tells the loud sound" grep -q "n.wav: je glasnejši" "$work/out"
 
 finish
