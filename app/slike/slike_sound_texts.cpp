@@ -91,4 +91,82 @@ QString problems(const SoundReport &sounds)
     return text;
 }
 
+QString walkHeading(const QString &soundFolder, int letters, int skippedAsRecorded)
+{
+    QString heading = QStringLiteral("Snemanje glasov v %1: %2 črk. Pri vsaki povejte črko in "
+                                     "besedo, ko se izpiše »Snemam«.")
+                          .arg(printableName(soundFolder))
+                          .arg(letters);
+    if (skippedAsRecorded > 0)
+        heading += QStringLiteral(" Že posnetih črk (%1) ne ponujam.").arg(skippedAsRecorded);
+    return heading;
+}
+
+QString letterPrompt(int number, int all, QChar letter, const QString &word, const QString &spoken,
+                     bool recordedBefore)
+{
+    QString prompt =
+        QStringLiteral("[%1/%2]  %3 %4").arg(number).arg(all).arg(letter.toUpper(), letter);
+    if (!word.isEmpty())
+        prompt += QStringLiteral("  —  %1\nRecite: »%2«").arg(word, spoken);
+    if (recordedBefore)
+        prompt += QStringLiteral("\n(Ta črka je že posneta; nov posnetek jo zamenja.)");
+    return prompt;
+}
+
+QString countdown(int second)
+{
+    return QStringLiteral("%1 … ").arg(second);
+}
+
+QString recordingNow()
+{
+    return QStringLiteral("● Snemam …");
+}
+
+QString playingBack(double seconds)
+{
+    return QStringLiteral("Predvajam posnetek (%1 s) …").arg(seconds, 0, 'f', 1);
+}
+
+QString noVoiceHeard()
+{
+    return QStringLiteral("Glasu ni bilo slišati. Je mikrofon vklopljen?");
+}
+
+QString choices(bool canKeep)
+{
+    if (canKeep)
+        return QStringLiteral("[Enter] obdrži   [p] ponovi   [s] preskoči   [q] končaj");
+    return QStringLiteral("[p] ponovi   [s] preskoči   [q] končaj");
+}
+
+QString deviceProblem(const QString &problem)
+{
+    if (problem == QStringLiteral("no-microphone"))
+        return QStringLiteral("mikrofona ni; priključite ga ali ga izberite v nastavitvah zvoka");
+    if (problem == QStringLiteral("microphone-failed") ||
+        problem == QStringLiteral("microphone-silent"))
+        return QStringLiteral("z mikrofona ni mogoče snemati");
+    if (problem == QStringLiteral("no-speaker"))
+        return QStringLiteral("zvočnikov ni; posnetka ni mogoče predvajati");
+    return QStringLiteral("posnetka ni mogoče predvajati");
+}
+
+QString kept(const QString &file)
+{
+    return QStringLiteral("Shranjeno: %1").arg(printableName(file));
+}
+
+QString notKept(const QString &file, int errorNumber)
+{
+    return QStringLiteral("%1: ni mogoče zapisati, ker %2")
+        .arg(printableName(file), slike_texts::writeFailure(errorNumber));
+}
+
+QString summary(int kept, int skipped)
+{
+    return QStringLiteral("Posnetih črk: %1, preskočenih: %2.").arg(kept).arg(skipped);
+}
+
 } // namespace slike_sound_texts

@@ -19,4 +19,18 @@ QString soundHeading();
 QString keySound(const QString &file); // the sound column of a key's row
 QString problems(const SoundReport &sounds);
 
+// posnemi
+QString walkHeading(const QString &soundFolder, int letters, int skippedAsRecorded);
+QString letterPrompt(int number, int all, QChar letter, const QString &word, const QString &spoken,
+                     bool recordedBefore);
+QString countdown(int second);
+QString recordingNow();
+QString playingBack(double seconds);
+QString noVoiceHeard();
+QString choices(bool canKeep);
+QString deviceProblem(const QString &problem);
+QString kept(const QString &file);
+QString notKept(const QString &file, int errorNumber);
+QString summary(int kept, int skipped);
+
 } // namespace slike_sound_texts
