@@ -40,6 +40,9 @@ test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-util
 test_packages+=(dbus-daemon)
 # to make and measure voice recordings for the folder tool's sound tests
 test_packages+=(espeak-ng ffmpeg)
+# posnemi's tests: a real PulseAudio of their own, fed a voice, and a terminal to type in;
+# make's phone M4A is decoded through GStreamer's MP4 demuxer and AAC decoder
+test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstreamer1.0-libav)
 # for the tests of the sound: a private sound server and its recorder, and makers of test sounds
 test_packages+=(pulseaudio pulseaudio-utils ffmpeg sox espeak-ng)
 bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
