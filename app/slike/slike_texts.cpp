@@ -36,7 +36,10 @@ QString usage()
         "      pove, katero sliko pokaže vsaka tipka in kaj je z mapo narobe (privzeto ./Slike)\n"
         "  bigletters-slike make [--force] --into MAPA VIR...\n"
         "      iz fotografij in slik naredi datoteke za mapo; VIR je DATOTEKA (črka je prva\n"
-        "      črka njenega imena) ali ČRKA=DATOTEKA; empty=DATOTEKA naredi nadomestno sliko\n");
+        "      črka njenega imena) ali ČRKA=DATOTEKA; empty=DATOTEKA naredi nadomestno sliko;\n"
+        "      zvočne posnetke (WAV, Ogg, Opus, MP3, M4A) zapiše v Zvoki poleg MAPE\n"
+        "  bigletters-slike posnemi [--new-only] [--into MAPA] [--countdown S] [ČRKA...]\n"
+        "      posname glas za vsako črko z mikrofona v Zvoki poleg MAPE (privzeto ./Slike)\n");
 }
 
 QString badUsage(const QString &reason)
