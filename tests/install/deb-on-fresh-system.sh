@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package on a fresh Debian 12, as root:
-#   ../shared/tools/fresh-debian bash tests/install/deb-on-fresh-system.sh
+#   tests/install/on-fresh-debian.sh         (a brand-new Debian 12 made from this repository)
 # It builds the .deb, removes again what the build installed, so that only the package's own
 # Depends bring back what the program needs, installs it with apt-get, and starts the installed
 # /usr/bin/bigletters-launch on a 1024 x 768 Xvfb: the sample set's picture for a, then the hot spot.
