@@ -171,15 +171,15 @@ void printTable(const FolderReport &report, const SoundReport &sounds)
                                       slike_sound_texts::soundHeading()
                                 : slike_texts::tableHeading())
         << '\n';
-    for (const KeyVerdict &key : report.keys) {
+    for (qsizetype row = 0; row < report.keys.size(); ++row) {
+        const KeyVerdict &key = report.keys.at(row);
         const QString file =
             key.file.isEmpty() ? slike_texts::nothingShown() : printableName(key.file);
         out << QString(key.key).leftJustified(7)
             << slike_texts::outcome(key.shows).leftJustified(19);
         // a folder without sounds keeps the table it always had
         if (sounds.folderExists)
-            out << file.leftJustified(15)
-                << slike_sound_texts::keySound(sounds.keys.at(&key - report.keys.data()).file);
+            out << file.leftJustified(15) << slike_sound_texts::keySound(sounds.keys.at(row).file);
         else
             out << file;
         out << '\n';
