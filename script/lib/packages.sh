@@ -39,7 +39,7 @@ test_packages+=(clang-format)
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 test_packages+=(dbus-daemon)
 # to make and measure voice recordings for the folder tool's sound tests
-test_packages+=(espeak-ng ffmpeg)
+test_packages+=(espeak-ng ffmpeg jq)
 # posnemi's tests: a real PulseAudio of their own, fed a voice, and a terminal to type in;
 # make's phone M4A is decoded through GStreamer's MP4 demuxer and AAC decoder
 test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstreamer1.0-libav)

@@ -139,24 +139,26 @@ cp "$sources/drevo.wav" "$sounds/zapiski.wav"
 check "check ends with status 1 when a key's sound cannot play" \
     test "$(status_of "$slike" check --json "$pictures")" = 1
 json=$(cat "$work/out")
+# (the $names in single quotes are jq's own variables, not the shell's)
 # key | what it plays
+# shellcheck disable=SC2016
 for row in "a|a.ogg" "b|b.ogg" "m|m.mp3" "n|n.wav"; do
     IFS='|' read -r key file <<<"$row"
     check "--json: $key plays $file" \
-        python3 -c 'import json, sys; keys = {k["key"]: k for k in json.load(sys.stdin)["keys"]}; sys.exit(keys[sys.argv[1]].get("sound") != sys.argv[2])' \
-        "$key" "$file" <<<"$json"
+        jq -e --arg key "$key" --arg file "$file" '.keys[] | select(.key == $key) | .sound == $file' <<<"$json"
 done
 check "--json: a key without a sound plays none" \
-    python3 -c 'import json, sys; keys = {k["key"]: k for k in json.load(sys.stdin)["keys"]}; sys.exit("sound" in keys["r"])' <<<"$json"
+    jq -e '.keys[] | select(.key == "r") | has("sound") | not' <<<"$json"
 # file | kind of problem
+# shellcheck disable=SC2016
 for row in "m.mp3|cannot-play" "n.wav|too-loud" "zapiski.wav|no-key"; do
     IFS='|' read -r file kind <<<"$row"
     check "--json: $file is $kind" \
-        python3 -c 'import json, sys; problems = {(p["file"], p["kind"]) for p in json.load(sys.stdin)["sounds"]["problems"]}; sys.exit((sys.argv[1], sys.argv[2]) not in problems)' \
-        "$file" "$kind" <<<"$json"
+        jq -e --arg file "$file" --arg kind "$kind" \
+        '[.sounds.problems[] | select(.file == $file and .kind == $kind)] | length == 1' <<<"$json"
 done
 check "--json: the sounds made by make have no problem" \
-    python3 -c 'import json, sys; files = {p["file"] for p in json.load(sys.stdin)["sounds"]["problems"]}; sys.exit(bool(files & {"a.ogg", "b.ogg", "l.ogg"}))' <<<"$json"
+    jq -e '[.sounds.problems[] | select(.file == "a.ogg" or .file == "b.ogg" or .file == "l.ogg")] | length == 0' <<<"$json"
 status_of "$slike" check "$pictures" >/dev/null
 check "the table shows a's sound" grep -qE '^a +.* zvok a\.ogg$' "$work/out"
 check "the table shows a key without a sound as silent" grep -qE '^r +.* tiho$' "$work/out"
