@@ -103,7 +103,7 @@ ParsedSource parseSoundSource(const QString &argument)
         const QString name =
             QFileInfo(argument).fileName().normalized(QString::NormalizationForm_C);
         if (const auto match = recordingName.match(name); match.hasMatch())
-            named = match.captured(1) + u'=' + argument;
+            named = match.captured(1).toLower() + u'=' + argument; // small, as a key types it
     }
     ParsedSource parsed = parseSource(named);
     if (!parsed.request || parsed.request->target == placeholderFileName())
