@@ -131,7 +131,8 @@ bool jpegCutShortOrDamaged(const QString &path)
     handle.release();
     const JpegSource read = readJpegSource(file.get(), QSize(1, 1),
                                            static_cast<long>(pictureMemoryBound(status.st_size)));
-    return read.cutShort || (read.image.isNull() && !read.tooLarge);
+    // an eighth of a real photo always fits its file's bound; only a false header does not
+    return read.cutShort || read.image.isNull();
 }
 
 FolderProblem problemOfKind(FolderProblemKind kind, const QString &name)
@@ -139,16 +140,15 @@ FolderProblem problemOfKind(FolderProblemKind kind, const QString &name)
     return {kind, name, PictureProblem::None, QString(), {}, {}, {}, {}};
 }
 
-void judgeFile(const QString &folder, const QString &name, const QSize &area,
-               QList<FolderProblem> &problems)
+// the problems of a file a key shows, in the order they are told
+QList<FolderProblem> judgeFile(const QString &folder, const QString &name, const QSize &area)
 {
     const QString path = folder + u'/' + name;
     LoadedPicture picture = decodePicture(LetterDisplay::Exist(path), area);
-    if (picture.problem != PictureProblem::None) {
-        problems.append(
-            {FolderProblemKind::Refused, name, picture.problem, picture.detail, {}, {}, {}, {}});
-        return;
-    }
+    if (picture.problem != PictureProblem::None)
+        return {
+            {FolderProblemKind::Refused, name, picture.problem, picture.detail, {}, {}, {}, {}}};
+    QList<FolderProblem> problems;
     if (jpegCutShortOrDamaged(path))
         problems.append(problemOfKind(FolderProblemKind::Incomplete, name));
     const QSize size = uprightSize(path);
@@ -161,6 +161,7 @@ void judgeFile(const QString &folder, const QString &name, const QSize &area,
                          size.boundedTo(area),
                          {},
                          {}});
+    return problems;
 }
 
 } // namespace
@@ -238,7 +239,7 @@ FolderReport checkFolder(const QString &folderPath, const QSize &area)
             dangling.others = {*target};
             report.problems.append(dangling);
         } else if (opened.contains(name)) {
-            judgeFile(folderPath, name, area, report.problems);
+            report.problems += judgeFile(folderPath, name, area);
         } else {
             report.problems.append(problemOfKind(FolderProblemKind::NoKey, name));
         }

@@ -124,6 +124,14 @@ bool decompress(Reading &r, std::FILE *file, const QSize &area, long memoryLimit
     r.cinfo.scale_denom = 8;
     const bool cmyk = r.cinfo.jpeg_color_space == JCS_CMYK || r.cinfo.jpeg_color_space == JCS_YCCK;
     r.cinfo.out_color_space = cmyk ? JCS_CMYK : rgb32ColourSpace;
+    jpeg_calc_output_dimensions(&r.cinfo);
+    // even at an eighth, a header may claim more pixels than the file's size admits
+    if (qint64(r.cinfo.output_width) * r.cinfo.output_height * 4 > memoryLimit) {
+        r.errors.base.msg_code = JERR_OUT_OF_MEMORY;
+        std::snprintf(r.errors.message, sizeof r.errors.message, "%u x %u pixels claimed",
+                      r.cinfo.image_width, r.cinfo.image_height);
+        return false;
+    }
     jpeg_start_decompress(&r.cinfo);
     r.image = QImage(static_cast<int>(r.cinfo.output_width),
                      static_cast<int>(r.cinfo.output_height), QImage::Format_RGB32);

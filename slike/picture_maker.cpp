@@ -64,7 +64,7 @@ MakeOutcome makePicture(const MakeRequest &request, const QString &folder, const
     if (!overwrite && nameTaken(folder, request.target))
         return outcome(MakeResult::Exists, target);
 
-    const SourcePicture picture = readSourcePicture(std::move(source), request.source, area);
+    const SourcePicture picture = readSourcePicture(std::move(source), area);
     if (picture.image.isNull())
         return outcome(MakeResult::SourceRefused, target, picture.problem, 0, picture.detail);
     const QByteArray jpeg = asJpegFile(fillArea(picture.image, area));

@@ -100,7 +100,7 @@ SourcePicture fromQt(const FileHandle &handle, const QSize &area, qint64 bound)
 
 } // namespace
 
-SourcePicture readSourcePicture(FileHandle file, const QString &path, const QSize &area)
+SourcePicture readSourcePicture(FileHandle file, const QSize &area)
 {
     if (!file.isOpen())
         return {QImage(), problemOf(file), file.errorString()};
@@ -117,12 +117,13 @@ SourcePicture readSourcePicture(FileHandle file, const QString &path, const QSiz
     const QByteArray start = startOf(file.get());
     if (start.startsWith("\xFF\xD8"))
         return fromJpeg(std::move(file), area, bound);
+    // libheif opens the file by name: the one open here, which is known to be a regular file
     if (looksLikeHeif(start))
-        return fromHeif(path, area, bound);
+        return fromHeif(QStringLiteral("/proc/self/fd/%1").arg(file.get()), area, bound);
     return fromQt(file, area, bound);
 }
 
 SourcePicture readSourcePicture(const QString &path, const QSize &area)
 {
-    return readSourcePicture(openRegularFile(path), path, area);
+    return readSourcePicture(openRegularFile(path), area);
 }

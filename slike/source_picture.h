@@ -22,5 +22,5 @@ struct SourcePicture
 // through Qt. Read by content, not by name; only a regular file is read. The program's bounds
 // hold: a file larger than any picture it admits is refused from its size before any read,
 // and memory is bounded by the file's size, as the program bounds it.
-SourcePicture readSourcePicture(FileHandle file, const QString &path, const QSize &area);
+SourcePicture readSourcePicture(FileHandle file, const QSize &area);
 SourcePicture readSourcePicture(const QString &path, const QSize &area);

@@ -5,6 +5,7 @@
 #include "slike_texts.h"
 
 #include "letter_display/letter.h"
+#include "slike/family_folder.h"
 #include "slike/folder_check.h"
 #include "slike/printable_name.h"
 #include "slike/sound_check.h"
@@ -202,7 +203,7 @@ void printTable(const FolderReport &report, const SoundReport &sounds)
 int runCheck(const QStringList &arguments, const QSize &area)
 {
     bool json = false;
-    QString folder = QStringLiteral("Slike");
+    QString folder;
     bool folderGiven = false;
     for (const QString &argument : arguments) {
         if (argument == QStringLiteral("--json"))
@@ -212,6 +213,9 @@ int runCheck(const QStringList &arguments, const QSize &area)
         else
             folder = argument, folderGiven = true;
     }
+    // without a folder, the family's, which the launcher shows
+    if (!folderGiven)
+        folder = familyFolder().pictures;
     // the folder as given, without a trailing slash, so that file names read well
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);

@@ -16,7 +16,7 @@ enum ExitStatus : int
 // Each command in a file of its own; area is the program's picture area, which the entry gives.
 // bigletters-slike check [--json] [FOLDER]
 int runCheck(const QStringList &arguments, const QSize &area);
-// bigletters-slike make [--force] --into FOLDER SOURCE...
+// bigletters-slike make [--force] [--into FOLDER] SOURCE...
 int runMake(const QStringList &arguments, const QSize &area);
 // bigletters-slike posnemi [--new-only] [--into FOLDER] [--countdown SECONDS] [LETTER...]
 int runPosnemi(const QStringList &arguments, const QSize &area);

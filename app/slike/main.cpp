@@ -6,6 +6,8 @@
 #include "slike_texts.h"
 
 #include "layout/layout.h"
+#include "platform/code_page.h"
+#include "texts/texts.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -40,6 +42,14 @@ int run(QStringList arguments)
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
         QTextStream(stdout) << slike_texts::usage();
         return AllShown;
+    }
+    // every command reads names in the keys' code page; a system without it is told so in the
+    // program's own words, once, before anything is looked at
+    try {
+        CodePage::centralEuropean();
+    } catch (const std::exception &) {
+        reporter::tell(texts::codePageMissing());
+        return SomethingWrong;
     }
     // one file per command; the area is the program's, from its layout table
     const std::array commands{Command{"check", runCheck}, Command{"make", runMake},

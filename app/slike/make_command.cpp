@@ -5,6 +5,7 @@
 #include "slike_sound_texts.h"
 #include "slike_texts.h"
 
+#include "slike/family_folder.h"
 #include "slike/make_request.h"
 #include "slike/pending_file.h"
 #include "slike/picture_maker.h"
@@ -121,11 +122,12 @@ bool makeOne(const MakeRequest &request, const Options &options, const QSize &ar
 
 int runMake(const QStringList &arguments, const QSize &area)
 {
-    const Options options = parseOptions(arguments);
+    Options options = parseOptions(arguments);
     if (!options.wrong.isEmpty())
         return badUsage(slike_texts::unexpectedArgument(options.wrong));
+    // without --into, the family's folder, which the launcher shows
     if (options.folder.isEmpty())
-        return badUsage(slike_texts::missingArgument(QStringLiteral("--into MAPA")));
+        options.folder = familyFolder().pictures;
     if (options.sources.isEmpty())
         return badUsage(slike_texts::missingArgument(QStringLiteral("VIR")));
     catchInterrupt();

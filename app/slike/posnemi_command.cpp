@@ -8,6 +8,7 @@
 
 #include "platform/code_page.h"
 #include "samples/word_list.h"
+#include "slike/family_folder.h"
 #include "slike/folder_check.h"
 #include "slike/folder_writer.h"
 #include "slike/sound_maker.h"
@@ -33,7 +34,7 @@ namespace {
 struct Options
 {
     bool newOnly = false;
-    QString folder = QStringLiteral("Slike");
+    QString folder; // the family's folder unless given
     int countdownSeconds = 3;
     QString letters; // those asked for, or empty for the whole alphabet
     QString wrong;
@@ -186,7 +187,8 @@ int runPosnemi(const QStringList &arguments, const QSize &)
     const Options options = parseOptions(arguments);
     if (!options.wrong.isEmpty())
         return badUsage(slike_texts::unexpectedArgument(options.wrong));
-    const QString soundFolder = soundFolderBeside(options.folder);
+    const QString soundFolder =
+        soundFolderBeside(options.folder.isEmpty() ? familyFolder().pictures : options.folder);
     SoundFolder sounds(soundFolder);
     const Walk walk = lettersToOffer(options, sounds);
     const QHash<QChar, WordLine> words = sampleWords();

@@ -33,13 +33,17 @@ QString usage()
     return QStringLiteral(
         "Uporaba:\n"
         "  bigletters-slike check [--json] [MAPA]\n"
-        "      pove, katero sliko pokaže vsaka tipka in kaj je z mapo narobe (privzeto ./Slike)\n"
-        "  bigletters-slike make [--force] --into MAPA VIR...\n"
+        "      pove, katero sliko pokaže vsaka tipka in kaj je z mapo narobe (privzeto družinska\n"
+        "      mapa s slikami, ki jo kaže bigletters-launch)\n"
+        "  bigletters-slike make [--force] [--into MAPA] VIR...\n"
         "      iz fotografij in slik naredi datoteke za mapo; VIR je DATOTEKA (črka je prva\n"
         "      črka njenega imena) ali ČRKA=DATOTEKA; empty=DATOTEKA naredi nadomestno sliko;\n"
-        "      zvočne posnetke (WAV, Ogg, Opus, MP3, M4A) zapiše v Zvoki poleg MAPE\n"
+        "      brez --into v družinsko mapo s slikami; zvočne posnetke (WAV, Ogg, Opus, MP3,\n"
+        "      M4A) zapiše v Zvoki poleg mape\n"
         "  bigletters-slike posnemi [--new-only] [--into MAPA] [--countdown S] [ČRKA...]\n"
-        "      posname glas za vsako črko z mikrofona v Zvoki poleg MAPE (privzeto ./Slike)\n");
+        "      posname glas za vsako črko z mikrofona v Zvoki poleg mape (privzeto družinske)\n"
+        "Družinska mapa s slikami je podmapa Slike namizne mape za slike (xdg-user-dir\n"
+        "PICTURES) ali ta mapa sama, kadar se imenuje Slike.\n");
 }
 
 QString badUsage(const QString &reason)

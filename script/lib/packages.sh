@@ -46,6 +46,8 @@ test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstre
 # for the tests of the sound: a private sound server and its recorder, and makers of test sounds
 test_packages+=(pulseaudio pulseaudio-utils ffmpeg sox espeak-ng)
 bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
+# for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode
+test_packages+=(xserver-xorg-core xserver-xorg-video-dummy)
 
 # need_packages NAME...: installs those of the named packages that are not installed yet
 need_packages() {

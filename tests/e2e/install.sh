@@ -77,6 +77,8 @@ check_eventually \
     window_mapped Form1 -- screen_shows Form1.top_left=background Form1.bottom_right=background
 key a
 check_eventually "it shows the sample set's picture" screen_shows picture_corner=sample_card
+check "it tells the parent which folder it looked in" \
+    grep -qF "v družinski mapi s slikami $home/Slike še ni slik" "$work/stderr"
 click hot_spot 2
 wait_for_exit
 check "the hot spot ends it with status 0" test "$exit_status" = 0
@@ -84,7 +86,7 @@ check "the hot spot ends it with status 0" test "$exit_status" = 0
 # a parent who starts it again at once finds the display free: the launcher's watchdog, which
 # holds the display's lock too, has ended before the launcher did
 display_free() {
-    flock -n "$XDG_RUNTIME_DIR/bigletters/screen-${DISPLAY//[^[:alnum:].]/_}.lock" true
+    flock -n "$XDG_RUNTIME_DIR/bigletters/screen-local-${DISPLAY#:}.lock" true
 }
 check "right after the launcher ends, the display is free for the next start" display_free
 

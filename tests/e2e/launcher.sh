@@ -18,13 +18,35 @@
 #                     and the first puts the screen back as it was before either
 #     dpi_192         Xft.dpi 192 and a Qt scale factor of 2 in the desktop: the program still
 #                     fills the 1024 x 768 screen; dpi_120 the same at Xft.dpi 120
-#     no_mode         on a 1920 x 1080 Xvfb, which has no 1024 x 768 mode: a nested server
+#     added_mode      on a 1920 x 1080 Xvfb, whose output has no 1024 x 768 mode: the standard
+#                     mode is added for the program's run, and taken away after; added_mode_kill
+#                     the same with the launcher killed outright
+#     added_mode_xorg the same on Xorg's own dummy driver, whose monitor takes 1920 x 1080 only
+#     added_mode_stale the same after a launcher killed outright with its watchdog: the next
+#                     one puts the screen back and the mode away first
+#     scaled          a stand-in xrandr whose output takes no added mode: the screen is scaled
+#                     from 1024 x 768, and the scale undone after
+#     no_mode         neither an added mode nor a scale (a stand-in refuses both): a nested server
+#     runtime_shared, runtime_open, runtime_other, runtime_link: an XDG_RUNTIME_DIR of
+#                     another user with planted links, one of mode 0755, another user's of mode
+#                     0700, one that is a link: refused, and nothing written through the links
+#     state_link      a link planted as the state file: never read, its target left alone
+#     spelling_screen, spelling_unix: a second launcher on DISPLAY spelled :N.0 or unix:N while
+#                     one runs on :N finds the display taken
+#     hung_query      xrandr --query never answers: the launcher gives up and says so;
+#                     term_during_query: SIGTERM then ends it at once
+#     kill_during_switch, kill_during_restore: the launcher killed outright while xrandr
+#                     switches or puts back (a stand-in that then hangs): the watchdog puts the
+#                     screen back; hung_restore: the launcher tries again itself, and so it
+#                     does in unconfirmed_restore, where the first call says it put the screen
+#                     back and did not
+#     quiet           --quiet reaches the program
 #     wayland         in a Wayland session (its Xwayland played by a 1600 x 1200 Xephyr): a nested
 #                     server, the screen untouched
 #     display_gone    the X server goes away under the program
 #     unknown_option  a message, status 2 and the screen unchanged
 #     no_xrandr       the same without xrandr
-#     no_display      "bigletters-launch: no display", status 2
+#     no_display      "bigletters-launch: ni zaslona" (no display), status 2
 . "$(dirname "$0")/lib.sh"
 launcher=$(dirname "$0")/../../app/bigletters-launch
 # what a launcher killed outright leaves in its temporary folder goes with the test's
@@ -62,11 +84,75 @@ no_state_left() {
     return 1
 }
 
+not() { ! "$@"; }
+
 # window_gone NAME: no window titled NAME, mapped or not
 window_gone() {
     xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
     echo "there is a window titled $1" >&2
     return 1
+}
+
+# stand_in_xrandr <<BODY: an xrandr on PATH, a bash script of BODY that may call the real one as
+# $real; $marks is a folder where it may leave marks for the test
+stand_in_xrandr() {
+    mkdir -p "$work/bin" "$work/marks"
+    { printf '%s\n' '#!/usr/bin/env bash' "real=/usr/bin/xrandr marks=$work/marks" && cat; } \
+        >"$work/bin/xrandr"
+    chmod +x "$work/bin/xrandr"
+}
+marked() { [ -e "$work/marks/$1" ] || { echo "no mark $1" >&2 && return 1; }; }
+
+# start_xorg_dummy: a private Xorg of the dummy driver, one output whose monitor's ranges admit
+# 1920 x 1080 at 60 Hz and none of the usual 1024 x 768 modes; DISPLAY is it
+start_xorg_dummy() {
+    # Xorg takes a configuration of the caller's choosing only from root, as CI runs the tests
+    [ "$(id -u)" = 0 ] || { echo "SKIP: Xorg with a configuration of its own needs root" && exit 0; }
+    cat >"$work/xorg.conf" <<'CONF'
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 64000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 67.0-68.0
+    VertRefresh 59.0-61.0
+    Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1920x1080"
+        Virtual 1920 1080
+    EndSubSection
+EndSection
+CONF
+    start_x_server "$work/xorg.out" Xorg -config "$work/xorg.conf" -logfile "$work/xorg.log" \
+        -novtswitch -sharevts || exit 2
+    pids+=("$x_server_pid")
+    export DISPLAY=$x_server_display XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# mode_gone: the X server knows no mode the launcher added
+mode_gone() {
+    ! xrandr --verbose 2>/dev/null | grep -q bigletters-1024x768 && return 0
+    echo "the mode bigletters-1024x768 is still there" >&2
+    return 1
+}
+
+# launcher_ended SECONDS: polls until the launcher has ended, and sets exit_status
+launcher_ended() {
+    exit_status=running
+    wait_for_process "$app" "$1" || return 0
+    exit_status=0
+    wait "$app" || exit_status=$?
 }
 
 # program_fills_screen [WHEN]: the program shows at 1024 x 768 from the top left corner, and a
@@ -196,7 +282,7 @@ second)
     timeout 10 bash "$launcher" --folder "$folder" >"$work/second.stdout" 2>"$work/second.stderr" &&
         status=0 || status=$?
     check "the second launcher ends with status 2" test "$status" = 2
-    check "it says why" grep -qF "bigletters already runs on the display $DISPLAY" "$work/second.stderr"
+    check "it says why" grep -qF "bigletters že teče na zaslonu $DISPLAY" "$work/second.stderr"
     app=$first
     check "the first program runs on at 1024 x 768" all_of program_alive -- screen_is 1024x768
     click hot_spot 2
@@ -217,7 +303,7 @@ XRANDR
     PATH=$work/bin:$PATH start_launcher
     nested_server_shows_program "a nested server's window shows the program"
     check "the screen is as it was" screen_is 1600x1200
-    check "standard error says why" grep -q 'did not switch to 1024 x 768 (xrandr: Configure crtc 0 failed)' "$work/stderr"
+    check "standard error says why" grep -qF 'se ni preklopil na 1024 × 768 (xrandr: Configure crtc 0 failed)' "$work/stderr"
     check "no state is left behind" no_state_left
     click hot_spot 2
     wait_for_exit
@@ -236,7 +322,7 @@ stale_state)
         all_of screen_is 1024x768 -- state_recorded
     start_launcher
     check_eventually "the next launcher says it puts the earlier screen back" \
-        grep -q 'putting back the screen' "$work/stderr"
+        grep -q 'vračam zaslon' "$work/stderr"
     checks_while_switched
     click hot_spot 2
     checks_put_back 0
@@ -250,9 +336,94 @@ dpi_192 | dpi_120)
     click hot_spot 2
     checks_put_back 0
     ;;
+added_mode | added_mode_kill | added_mode_xorg)
+    if [ "$case" = added_mode_xorg ]; then start_xorg_dummy; else start_x 1920x1080; fi
+    start_launcher
+    check_eventually "the screen is 1024 x 768 while the program runs" screen_is 1024x768
+    program_fills_screen
+    if [ "$case" = added_mode ]; then
+        click hot_spot 2
+        launcher_ended 10
+        check "the launcher ends with status 0" test "$exit_status" = 0
+        check "the screen is 1920 x 1080 again" screen_is 1920x1080
+    else
+        child=$(program_pid)
+        kill -KILL "$app"
+        check_eventually "the program ends soon after" process_ended "$child"
+        check_eventually "the screen is 1920 x 1080 again" screen_is 1920x1080
+    fi
+    check_eventually "the added mode is gone" mode_gone
+    check_eventually "no state is left behind" no_state_left
+    ;;
+added_mode_stale)
+    # a launcher killed outright with its watchdog leaves the added mode in use; the next one
+    # puts the screen back and takes the mode away before adding its own
+    start_x 1920x1080
+    setsid bash "$launcher" --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
+    group=$!
+    pids+=("$group")
+    program_fills_screen "under the first launcher"
+    kill -KILL -- "-$group"
+    wait "$group" 2>/dev/null || true
+    check "killed outright, it leaves the screen switched and its state behind" \
+        all_of screen_is 1024x768 -- state_recorded
+    start_launcher
+    check_eventually "the next launcher says it puts the earlier screen back" \
+        grep -q 'vračam zaslon' "$work/stderr"
+    check_eventually "the screen is 1024 x 768 while the program runs" screen_is 1024x768
+    program_fills_screen
+    click hot_spot 2
+    launcher_ended 10
+    check "the launcher ends with status 0" test "$exit_status" = 0
+    check "the screen is 1920 x 1080 again" screen_is 1920x1080
+    check "the added mode is gone" mode_gone
+    check "no state is left behind" no_state_left
+    ;;
+scaled)
+    # the program on a real 1024 x 768 screen; the stand-in plays an output of 1920 x 1080 that
+    # takes no added mode but scales, and logs every change
+    start_x 1024x768
+    stand_in_xrandr <<'XRANDR'
+log=$marks/calls
+case $* in
+--query | --verbose) ;;
+*--addmode*) echo "$*" >>"$log"; echo "X Error of failed request:  BadMatch" >&2; exit 1 ;;
+*) echo "$*" >>"$log"; exit 0 ;;
+esac
+geometry=1920x1080+0+0 current="1920 x 1080"
+if grep -q -- --scale-from "$log" && ! grep -q -- "--transform none" "$log"; then
+    geometry=1024x768+0+0 current="1024 x 768"
+fi
+echo "Screen 0: minimum 320 x 200, current $current, maximum 16384 x 16384"
+echo "HDMI-1 connected primary $geometry (normal left inverted right x axis y axis) 527mm x 296mm"
+[ "$*" != --verbose ] || printf "\tTransform:  1.000000 0.000000 0.000000\n\t            0.000000 1.000000 0.000000\n\t            0.000000 0.000000 1.000000\n"
+echo "   1920x1080     60.00*+"
+XRANDR
+    PATH=$work/bin:$PATH start_launcher
+    program_fills_screen
+    click hot_spot 2
+    launcher_ended 10
+    check "the launcher ends with status 0" test "$exit_status" = 0
+    expected="--newmode bigletters-1024x768 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+--addmode HDMI-1 bigletters-1024x768
+--rmmode bigletters-1024x768
+--output HDMI-1 --scale-from 1024x768 --rotate normal --reflect normal
+--fb 1920x1080 --output HDMI-1 --mode 1920x1080 --pos 0x0 --rotate normal --reflect normal \
+--rate 60.00 --primary --output HDMI-1 --transform none"
+    xrandr_calls_were() { diff <(echo "$1") "$work/marks/calls" >&2; }
+    check "it tried an added mode, scaled from 1024 x 768, then put the output back unscaled" \
+        xrandr_calls_were "$expected"
+    ;;
 no_mode)
     start_x 1920x1080
-    start_launcher
+    # an output that takes neither an added mode nor a transform
+    stand_in_xrandr <<'XRANDR'
+case $* in
+*--addmode* | *--scale-from*) echo "X Error of failed request:  BadMatch" >&2; exit 1 ;;
+esac
+exec $real "$@"
+XRANDR
+    PATH=$work/bin:$PATH start_launcher
     # the program's window is inside the nested server; this display sees the server's window
     nested_server_shows_program \
         "a nested server's window shows the program from the top left corner"
@@ -268,15 +439,155 @@ no_mode)
     wait_for_exit
     check "the hot spot ends the program and the launcher with status 0" test "$exit_status" = 0
     check "standard error says why there is a window" \
-        grep -q 'offers no 1024 x 768 mode; showing the program in a 1024 x 768 window' "$work/stderr"
+        grep -qF 'nima načina 1024 × 768, ki bi ga lahko dodal ali pomanjšal zaslon nanj' "$work/stderr"
     check "the nested server is gone" window_gone bigletters
+    ;;
+runtime_shared | runtime_open | runtime_other | runtime_link)
+    start_xephyr 1600x1200
+    victim=$work/victim
+    echo "the victim's own words" >"$victim"
+    runtime=$work/shared
+    case $case in
+    runtime_shared)
+        # another user's folder that anyone may write in, links planted under every name the
+        # launcher has used for its lock and its state
+        mkdir -m 777 "$runtime" "$runtime/bigletters"
+        for key in "${DISPLAY//[^[:alnum:].]/_}" "local-${DISPLAY#:}"; do
+            ln -s "$victim" "$runtime/bigletters/screen-$key.xrandr.new"
+            ln -s "$victim" "$runtime/bigletters/screen-$key.xrandr"
+            ln -s "$work/planted-$key" "$runtime/bigletters/screen-$key.lock"
+        done
+        chown -R nobody "$runtime" 2>/dev/null || echo "not root: the folder stays the test's own"
+        ;;
+    runtime_open) mkdir -m 755 "$runtime" ;;
+    runtime_other)
+        # private, but another user's: only root can make one, as CI runs the tests
+        [ "$(id -u)" = 0 ] || { echo "SKIP: making another user's folder needs root" && exit 0; }
+        mkdir -m 700 "$runtime" && chown nobody "$runtime"
+        ;;
+    runtime_link) mkdir -m 700 "$work/own" && ln -s "$work/own" "$runtime" ;;
+    esac
+    XDG_RUNTIME_DIR=$runtime start_launcher
+    launcher_ended 10
+    check "the launcher ends with status 2" test "$exit_status" = 2
+    check "it says why" grep -qF "mapa XDG_RUNTIME_DIR ($runtime) ni vaša mapa z dovoljenji 0700" \
+        "$work/stderr"
+    check "the screen is unchanged" screen_is 1600x1200
+    check "the victim's file is as it was" grep -qx "the victim's own words" "$victim"
+    check "no file was made where the links point" \
+        test -z "$(find "$work" -maxdepth 1 -name 'planted-*')"
+    ;;
+state_link)
+    start_xephyr 1600x1200
+    victim=$work/victim
+    printf '%s\n' --output default --mode 640x480 >"$victim"
+    mkdir -m 700 "$XDG_RUNTIME_DIR/bigletters"
+    ln -s "$victim" "$XDG_RUNTIME_DIR/bigletters/screen-local-${DISPLAY#:}.xrandr"
+    ln -s "$victim" "$XDG_RUNTIME_DIR/bigletters/screen-${DISPLAY//[^[:alnum:].]/_}.xrandr"
+    start_launcher
+    checks_while_switched
+    click hot_spot 2
+    wait_for_exit
+    check "the launcher ends with status 0" test "$exit_status" = 0
+    check "the screen is 1600 x 1200 again, not what the link's target says" screen_is 1600x1200
+    check "the link is gone" test ! -L "$XDG_RUNTIME_DIR/bigletters/screen-local-${DISPLAY#:}.xrandr"
+    check "the link's target is as it was" test "$(cat "$victim")" = "$(printf '%s\n' --output default --mode 640x480)"
+    ;;
+spelling_screen | spelling_unix)
+    start_xephyr 1600x1200
+    start_launcher
+    checks_while_switched
+    first=$app
+    number=${DISPLAY#:}
+    other=":$number.0"
+    [ "$case" = spelling_screen ] || other="unix:$number"
+    DISPLAY=$other timeout 10 bash "$launcher" --folder "$folder" >"$work/second.stdout" \
+        2>"$work/second.stderr" && status=0 || status=$?
+    check "a second launcher on $other ends with status 2" test "$status" = 2
+    check "it says the display is taken" grep -qF "bigletters že teče na zaslonu $other" "$work/second.stderr"
+    app=$first
+    check "the first program runs on at 1024 x 768" all_of program_alive -- screen_is 1024x768
+    click hot_spot 2
+    checks_put_back 0
+    ;;
+hung_query | term_during_query)
+    start_xephyr 1600x1200
+    stand_in_xrandr <<'XRANDR'
+[ "$*" != --query ] || { touch "$marks/asked"; exec sleep 600; }
+exec $real "$@"
+XRANDR
+    PATH=$work/bin:$PATH start_launcher
+    check_eventually "the launcher asks xrandr" marked asked
+    if [ "$case" = term_during_query ]; then
+        kill -TERM "$app"
+        launcher_ended 5
+        check "SIGTERM ends the launcher with status 143" test "$exit_status" = 143
+        check "before xrandr's deadline" not grep -q 'ni odgovoril' "$work/stderr"
+    else
+        launcher_ended 30
+        check "the launcher gives up with status 2" test "$exit_status" = 2
+        check "it says xrandr did not answer" grep -q 'xrandr ni odgovoril' "$work/stderr"
+    fi
+    check "the screen is unchanged" screen_is 1600x1200
+    check "no program was started" window_gone Form1
+    ;;
+kill_during_switch | kill_during_restore | hung_restore | unconfirmed_restore)
+    start_xephyr 1600x1200
+    if [ "$case" = kill_during_switch ]; then
+        # switches, then does not return
+        stand_in_xrandr <<'XRANDR'
+case " $* " in
+*" --mode 1024x768 "*) $real "$@"; touch "$marks/hangs"; exec sleep 600 ;;
+esac
+exec $real "$@"
+XRANDR
+    elif [ "$case" = unconfirmed_restore ]; then
+        # the first call that puts the screen back says it did, and does nothing
+        stand_in_xrandr <<'XRANDR'
+[ "$1" != --fb ] || [ -e "$marks/hangs" ] || { touch "$marks/hangs"; exit 0; }
+exec $real "$@"
+XRANDR
+    else
+        # the first call that puts the screen back hangs without doing anything
+        stand_in_xrandr <<'XRANDR'
+[ "$1" != --fb ] || [ -e "$marks/hangs" ] || { touch "$marks/hangs"; exec sleep 600; }
+exec $real "$@"
+XRANDR
+    fi
+    PATH=$work/bin:$PATH start_launcher
+    if [ "$case" = kill_during_switch ]; then
+        check_eventually "the launcher switches the screen" all_of marked hangs -- screen_is 1024x768
+    else
+        checks_while_switched
+        click hot_spot 2
+        check_eventually "the launcher puts the screen back" marked hangs
+    fi
+    if [ "$case" = hung_restore ] || [ "$case" = unconfirmed_restore ]; then
+        launcher_ended 30
+        check "the launcher ends with status 0" test "$exit_status" = 0
+    else
+        kill -KILL "$app"
+    fi
+    check_within 30 "the screen is 1600 x 1200 again" screen_is 1600x1200
+    check_eventually "no state is left behind" no_state_left
+    check_eventually "no program runs" window_gone Form1
+    ;;
+quiet)
+    start_xephyr 1600x1200
+    # a stand-in program that tells its arguments
+    printf '%s\n' '#!/usr/bin/env bash' "echo \"\$*\" >$work/arguments" >"$work/tells"
+    chmod +x "$work/tells"
+    BIGLETTERS=$work/tells start_launcher --quiet
+    launcher_ended 10
+    check "the launcher ends with the program's status 0" test "$exit_status" = 0
+    check "the program got --quiet" test "$(cat "$work/arguments")" = --quiet
     ;;
 wayland)
     start_xephyr 1600x1200
     WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland start_launcher
     nested_server_shows_program "a nested server's window shows the program"
     check "the screen is as it was" screen_is 1600x1200
-    check "standard error says why" grep -q 'this is a Wayland session' "$work/stderr"
+    check "standard error says why" grep -q 'to je seja Wayland' "$work/stderr"
     click hot_spot 2
     wait_for_exit
     check "the hot spot ends it with status 0" test "$exit_status" = 0
@@ -298,20 +609,20 @@ display_gone)
     rmdir "$placeholder"
     check "the launcher ends with a status other than 0" \
         all_of test "$exit_status" != 0 -- test "$exit_status" != running
-    check "standard error says the display went away" grep -q 'went away' "$work/stderr"
+    check "standard error says the display went away" grep -q 'je med delovanjem programa izginil' "$work/stderr"
     ;;
 unknown_option | no_xrandr)
     start_xephyr 1600x1200
     if [ "$case" = unknown_option ]; then
         start_launcher --frobnicate
-        message="unknown option '--frobnicate'"
+        message="neznana možnost »--frobnicate«"
     else
         # every command there is but xrandr
         mkdir "$work/bin"
         ln -s /usr/bin/* "$work/bin/"
         rm "$work/bin/xrandr"
         PATH=$work/bin start_launcher
-        message="xrandr is missing: install x11-xserver-utils"
+        message="manjka xrandr: namestite paket x11-xserver-utils"
     fi
     wait_for_exit
     check "the launcher ends with status 2" test "$exit_status" = 2
@@ -324,7 +635,7 @@ no_display)
         status=0 || status=$?
     check "the launcher ends with status 2" test "$status" = 2
     check "it says there is no display" \
-        test "$(cat "$work/stderr")" = "bigletters-launch: no display"
+        test "$(cat "$work/stderr")" = "bigletters-launch: ni zaslona"
     ;;
 *)
     echo "usage: $0 CASE (see the top of this file)" >&2

@@ -7,6 +7,8 @@
 //                                                 IN with an EXIF orientation tag added right after
 //                                                 its start, its numbers big-endian (MM, unless
 //                                                 told) or little-endian (II)
+//   test_photo claiming OUT.jpg WIDTHxHEIGHT      a baseline JPEG of a few bytes whose header
+//                                                 claims a picture of that size
 #include "test_photos.h"
 
 #include <QFile>
@@ -40,7 +42,8 @@ int written(const char *path, const QByteArray &content)
 int usage()
 {
     std::fputs("usage: test_photo OUT.jpg WIDTHxHEIGHT ORIENTATION\n"
-               "       test_photo exif IN.jpg OUT.jpg ORIENTATION [MM|II]\n",
+               "       test_photo exif IN.jpg OUT.jpg ORIENTATION [MM|II]\n"
+               "       test_photo claiming OUT.jpg WIDTHxHEIGHT\n",
                stderr);
     return 2;
 }
@@ -68,6 +71,13 @@ int main(int argc, char *argv[])
 {
     if ((argc == 5 || argc == 6) && QByteArray(argv[1]) == "exif")
         return withExif(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "claiming") {
+        const QStringList claimed = QString::fromLocal8Bit(argv[3]).split(u'x');
+        if (claimed.size() != 2)
+            return usage();
+        return written(argv[2],
+                       test_photos::baselineClaiming(claimed[0].toInt(), claimed[1].toInt()));
+    }
     if (argc != 4)
         return usage();
     const QStringList size = QString::fromLocal8Bit(argv[2]).split(u'x');

@@ -3,6 +3,7 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +122,44 @@ QByteArray baselineClaiming(int width, int height)
     return jpegClaiming(width, height, false);
 }
 
-bool writeHeic(const QImage &picture, const QString &path)
+namespace {
+
+using HeifImage = std::unique_ptr<heif_image, void (*)(const heif_image *)>;
+using HeifHandle = std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle *)>;
+
+HeifImage heifImageOf(const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_image *rawImage = nullptr;
+    HeifImage image(nullptr, [](const heif_image *i) { heif_image_release(i); });
+    if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGB, &rawImage)
+            .code != heif_error_Ok)
+        return image;
+    image.reset(rawImage);
+    heif_image_add_plane(image.get(), heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + y * stride, rgb.constScanLine(y), static_cast<size_t>(rgb.width()) * 3);
+    return image;
+}
+
+HeifHandle encoded(heif_context *context, heif_encoder *encoder, const QImage &picture)
+{
+    HeifHandle handle(nullptr, [](const heif_image_handle *h) { heif_image_handle_release(h); });
+    const HeifImage image = heifImageOf(picture);
+    heif_image_handle *rawHandle = nullptr;
+    if (image &&
+        heif_context_encode_image(context, image.get(), encoder, nullptr, &rawHandle).code ==
+            heif_error_Ok)
+        handle.reset(rawHandle);
+    return handle;
+}
+
+} // namespace
+
+bool writeHeic(const QImage &picture, const QString &path, const QImage &thumbnail)
 {
     const std::unique_ptr<heif_context, void (*)(heif_context *)> context(heif_context_alloc(),
                                                                           &heif_context_free);
@@ -133,24 +171,34 @@ bool writeHeic(const QImage &picture, const QString &path)
                                                                           &heif_encoder_release);
     heif_encoder_set_lossy_quality(encoder.get(), 90);
 
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    heif_image *rawImage = nullptr;
-    if (heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
-                          heif_chroma_interleaved_RGB, &rawImage)
-            .code != heif_error_Ok)
+    const HeifHandle primary = encoded(context.get(), encoder.get(), picture);
+    if (!primary)
         return false;
-    const std::unique_ptr<heif_image, void (*)(const heif_image *)> image(
-        rawImage, [](const heif_image *i) { heif_image_release(i); });
-    heif_image_add_plane(image.get(), heif_channel_interleaved, rgb.width(), rgb.height(), 8);
-    int stride = 0;
-    uint8_t *plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(plane + y * stride, rgb.constScanLine(y), static_cast<size_t>(rgb.width()) * 3);
-    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr)
-            .code != heif_error_Ok)
-        return false;
+    if (!thumbnail.isNull()) {
+        // libheif encodes only a thumbnail smaller than its picture, scaled to fit a square: so
+        // it is given twice the size, to come out at the thumbnail's own
+        const HeifImage image = heifImageOf(thumbnail.scaled(thumbnail.size() * 2));
+        heif_image_handle *rawThumbnail = nullptr;
+        if (!image || heif_context_encode_thumbnail(
+                          context.get(), image.get(), primary.get(), encoder.get(), nullptr,
+                          std::max(thumbnail.width(), thumbnail.height()), &rawThumbnail)
+                              .code != heif_error_Ok)
+            return false;
+        heif_image_handle_release(rawThumbnail);
+    }
     return heif_context_write_to_file(context.get(), path.toUtf8().constData()).code ==
            heif_error_Ok;
+}
+
+QByteArray withRepeatedScan(const QByteArray &jpeg, int times)
+{
+    const qsizetype start = jpeg.indexOf("\xFF\xDA");
+    qsizetype end = start + 2;
+    while (end + 1 < jpeg.size() && !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 &&
+                                      (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
+        ++end;
+    const QByteArray scan = jpeg.mid(start, end - start);
+    return jpeg.left(end) + scan.repeated(times) + jpeg.mid(end);
 }
 
 QByteArray jpeg(const QImage &image, const JpegOptions &options)

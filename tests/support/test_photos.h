@@ -46,7 +46,12 @@ QByteArray progressiveClaiming(int width, int height);
 // The same, baseline: its few bytes of data end long before the picture it claims.
 QByteArray baselineClaiming(int width, int height);
 
-// HEIC of the picture through libheif's HEVC encoder; false when the system has none.
-bool writeHeic(const QImage &picture, const QString &path);
+// HEIC of the picture through libheif's HEVC encoder, with the thumbnail given, if any (which
+// need not show the same, so that a test can tell which was read); false when the system has no
+// HEVC encoder.
+bool writeHeic(const QImage &picture, const QString &path, const QImage &thumbnail = QImage());
+
+// The JPEG with its first scan repeated that many times more, as a file of endless scans is made.
+QByteArray withRepeatedScan(const QByteArray &jpeg, int times);
 
 } // namespace test_photos

@@ -185,17 +185,6 @@ static QByteArray withSize(QByteArray jpeg, int width, int height)
 }
 
 // the first scan written again and again after itself
-static QByteArray withRepeatedScan(const QByteArray &jpeg, int times)
-{
-    const qsizetype start = jpeg.indexOf("\xFF\xDA");
-    qsizetype end = start + 2;
-    while (end + 1 < jpeg.size() && !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 &&
-                                      (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
-        ++end;
-    const QByteArray scan = jpeg.mid(start, end - start);
-    return jpeg.left(end) + scan.repeated(times) + jpeg.mid(end);
-}
-
 void TestPictureFuzz::damaged_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -282,7 +271,7 @@ void TestPictureFuzz::hostileHeadersStayWithinMemory_data()
         << withSize(progressive, 10000, 10000) << false << PictureProblem::TooLarge;
     // each scan costs a pass over the whole picture
     QTest::newRow("thousands of scans")
-        << withRepeatedScan(progressive, 3000) << false << PictureProblem::Damaged;
+        << test_photos::withRepeatedScan(progressive, 3000) << false << PictureProblem::Damaged;
     // Qt's readers are held to the same bound, on their header's word
     QTest::newRow("BMP of a few kB claiming 12000 x 12000")
         << bmpWithSize(encode(false, "BMP"), 12000, 12000) << false << PictureProblem::TooLarge;

@@ -61,6 +61,8 @@ private slots:
     void neverWritesThroughLinks();
     void boundedSources_data();
     void boundedSources();
+    void heifThumbnail_data();
+    void heifThumbnail();
     void twoAreasFilled_data();
     void twoAreasFilled();
 
@@ -328,6 +330,10 @@ void TestPictureMaker::boundedSources_data()
     QTest::newRow("a BMP of a few kB claiming 12000 x 12000")
         << "claims.bmp" << PictureProblem::TooLarge;
     QTest::newRow("a JPEG cut in half") << "half.jpg" << PictureProblem::Damaged;
+    QTest::newRow("a progressive JPEG of 3000 scans, each a pass over the picture")
+        << "scans.jpg" << PictureProblem::Damaged;
+    QTest::newRow("a HEIC of a few kB claiming 16384 x 16384, under libheif's limit")
+        << "claims.heic" << PictureProblem::TooLarge;
 }
 
 void TestPictureMaker::boundedSources()
@@ -352,6 +358,22 @@ void TestPictureMaker::boundedSources()
             bmp[at + 1] = char(12000 >> 8);
         }
         write(file, bmp);
+    } else if (file == "scans.jpg") {
+        write(file,
+              test_photos::withRepeatedScan(
+                  test_photos::jpeg(test_photos::upright({64, 64}), {.progressive = true}), 3000));
+    } else if (file == "claims.heic") {
+        if (!heicMade)
+            QSKIP("libheif has no HEVC encoder here to make the HEIC photo");
+        QVERIFY(test_photos::writeHeic(test_photos::upright({64, 64}), source(file)));
+        QByteArray heic = contentOf(source(file));
+        // the picture's size in its ispe property: version and flags, then width and height
+        const qsizetype ispe = heic.indexOf("ispe");
+        QVERIFY(ispe > 0);
+        for (const qsizetype at : {ispe + 8, ispe + 12}) {
+            heic[at] = 0, heic[at + 1] = 0, heic[at + 2] = char(0x40), heic[at + 3] = 0;
+        }
+        write(file, heic);
     } else if (file == "half.jpg") {
         const QByteArray whole = test_photos::jpeg(test_photos::upright({800, 1200}));
         write(file, whole.left(whole.size() / 2));
@@ -361,6 +383,39 @@ void TestPictureMaker::boundedSources()
     QCOMPARE(outcome.result, MakeResult::SourceRefused);
     QCOMPARE(outcome.problem, problem);
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+// A HEIC's thumbnail stands in for the photo where it still fills the area, so that a phone's
+// 12-megapixel photo is not decoded whole for 400 x 600 pixels. The thumbnail here is green,
+// unlike the photo, to tell which was read.
+void TestPictureMaker::heifThumbnail_data()
+{
+    QTest::addColumn<QSize>("areaSize");
+    QTest::addColumn<bool>("fromThumbnail");
+    QTest::newRow("the thumbnail fills 400 x 600") << QSize(400, 600) << true;
+    QTest::newRow("the thumbnail just fills 800 x 1200") << QSize(800, 1200) << true;
+    QTest::newRow("too small for 1000 x 1500: the photo") << QSize(1000, 1500) << false;
+}
+
+void TestPictureMaker::heifThumbnail()
+{
+    QFETCH(QSize, areaSize);
+    QFETCH(bool, fromThumbnail);
+    if (!heicMade)
+        QSKIP("libheif has no HEVC encoder here to make the HEIC photo");
+    const QString path = source("thumbnailed.heic");
+    if (!QFile::exists(path)) {
+        QImage green(800, 1200, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QVERIFY(test_photos::writeHeic(test_photos::upright({1600, 2400}), path, green));
+    }
+    QTemporaryDir folder;
+    const MakeOutcome outcome = makePicture({path, "a.jpg"}, folder.path(), areaSize, false);
+    QCOMPARE(outcome.result, MakeResult::Made);
+    const QImage result(outcome.target);
+    QCOMPARE(result.size(), areaSize);
+    QCOMPARE(near(result.pixel(areaSize.width() / 2, 20), Qt::green), fromThumbnail);
+    QCOMPARE(near(result.pixel(areaSize.width() / 2, 20), Qt::red), !fromThumbnail);
 }
 
 // The picture area comes from the caller: the program's, and the one of a scaled screen.
