@@ -10,10 +10,10 @@ SoundFolder::SoundFolder(QString folder) : listing(std::move(folder)) {}
 
 const QStringList &SoundFolder::extensions()
 {
-    static const QStringList known{
-        QStringLiteral("wav"), QStringLiteral("ogg"), QStringLiteral("oga"),
-        QStringLiteral("opus"), QStringLiteral("mp3"), QStringLiteral("m4a"),
-        QStringLiteral("aac"), QStringLiteral("flac")};
+    static const QStringList known{QStringLiteral("wav"), QStringLiteral("ogg"),
+                                   QStringLiteral("oga"), QStringLiteral("opus"),
+                                   QStringLiteral("mp3"), QStringLiteral("m4a"),
+                                   QStringLiteral("aac"), QStringLiteral("flac")};
     return known;
 }
 

@@ -59,4 +59,19 @@ QString soundServerBack()
     return QStringLiteral("Zvok je spet na voljo.");
 }
 
+QString noOutput()
+{
+    return QStringLiteral("ni zvočnega strežnika ali naprave");
+}
+
+QString outputRefused()
+{
+    return QStringLiteral("zvočni strežnik ne sprejme zvoka");
+}
+
+QString serverGone()
+{
+    return QStringLiteral("zvočni strežnik se je ustavil");
+}
+
 } // namespace soundTexts

@@ -18,5 +18,8 @@ QString damaged(const QString &reason);
 QString cannotPlay(const QString &file, const QString &problem);
 QString noSoundServer(const QString &reason);
 QString soundServerBack();
+QString noOutput();
+QString outputRefused();
+QString serverGone();
 
 } // namespace soundTexts
