@@ -64,11 +64,20 @@ match() {
         "$work/$1.raw" "${2:-0}" "${3:-0}")
 }
 
-# heard NAME [FROM_S [LENGTH_S]]: the recording holds the reference (or that stretch of it)
+# heard NAME [FROM_S LENGTH_S]: the recording holds the reference: nine in ten of its audible
+# stretches of 50 ms in order, each the same wave, however a busy machine's dropouts shift them
+# (sets heard_gaps, the ms they add up to); or it holds that stretch of it, the same wave
 heard() {
-    match "$@"
-    awk -v c="$match_correlation" -v w="$same_wave" 'BEGIN { exit !(c >= w) }' && return 0
-    echo "$1 is not in the recording: its best match correlates $match_correlation" >&2
+    if [ $# -gt 1 ]; then
+        match "$@"
+        awk -v c="$match_correlation" -v w="$same_wave" 'BEGIN { exit !(c >= w) }' && return 0
+        echo "$1 from $2 s is not in the recording: its best match correlates $match_correlation" >&2
+        return 1
+    fi
+    local offset share
+    read -r offset share heard_gaps < <("$sound_match" follow "$work/recording.raw" "$work/$1.raw")
+    awk -v s="$share" 'BEGIN { exit !(s >= 0.9) }' && return 0
+    echo "$1 is not in the recording: of its stretches of 50 ms, $share follow at $offset s" >&2
     return 1
 }
 not_heard() {

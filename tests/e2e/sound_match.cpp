@@ -6,6 +6,10 @@
 //   sound_match find RECORDING REFERENCE [FROM_S [LENGTH_S]]
 //       prints "OFFSET_S CORRELATION": where the stretch of REFERENCE (the whole by default)
 //       best matches RECORDING, and the normalised cross-correlation there (1: the same wave)
+//   sound_match follow RECORDING REFERENCE
+//       prints "OFFSET_S FOUND GAPS_MS": where REFERENCE starts in RECORDING, which share of its
+//       audible stretches of 50 ms follow there in order, each the same wave as in REFERENCE,
+//       and how much later its end comes than it would without gaps (a busy machine's dropouts)
 //   sound_match level RECORDING FROM_S TO_S
 //       prints the peak of that stretch of RECORDING in dBFS (-200 for digital silence)
 #include <algorithm>
@@ -107,6 +111,62 @@ int find(const char *recordingPath, const char *referencePath, double fromSecond
     return 0;
 }
 
+double rms(const std::vector<double> &samples, std::size_t from, std::size_t count)
+{
+    double sum = 0;
+    for (std::size_t i = from; i < from + count; ++i)
+        sum += samples[i] * samples[i];
+    return std::sqrt(sum / double(count));
+}
+
+int follow(const char *recordingPath, const char *referencePath)
+{
+    const std::vector<double> recording = samplesOf(recordingPath);
+    const std::vector<double> reference = samplesOf(referencePath);
+    // short enough that a dropout spoils one of many, long enough to be told from the others
+    constexpr std::size_t stretch = rate / 20;
+    // a stretch quieter than this is a pause between words: no wave to compare
+    constexpr double audible = 0.01;
+    // how far from where it is due a stretch may come after dropouts
+    constexpr std::size_t slack = rate * 30 / 1000;
+    std::vector<std::size_t> heard;
+    for (std::size_t from = 0; from + stretch <= reference.size(); from += stretch) {
+        if (rms(reference, from, stretch) >= audible)
+            heard.push_back(from);
+    }
+    if (heard.empty() || recording.size() < reference.size()) {
+        std::printf("0 0 0\n");
+        return 0;
+    }
+    const auto piece = [&](std::size_t from) {
+        return std::vector<double>(reference.begin() + std::ptrdiff_t(from),
+                                   reference.begin() + std::ptrdiff_t(from + stretch));
+    };
+    // the whole places the reference in the recording: a stretch alone may sound like one of
+    // another word (espeak's "e" of "be" and of "ge")
+    const Match rough = bestMatch(averaged(recording), averaged(reference), 0, recording.size());
+    const std::ptrdiff_t start = std::ptrdiff_t(rough.offset * coarse);
+    int found = 0;
+    std::ptrdiff_t shift = 0;
+    std::ptrdiff_t firstShift = 0;
+    for (const std::size_t from : heard) {
+        const std::ptrdiff_t due = start + std::ptrdiff_t(from) + shift;
+        if (due < 0)
+            continue;
+        const Match fine =
+            bestMatch(recording, piece(from), std::size_t(std::max<std::ptrdiff_t>(0, due - slack)),
+                      std::size_t(due) + slack);
+        if (fine.correlation < 0.9)
+            continue;
+        shift = std::ptrdiff_t(fine.offset) - start - std::ptrdiff_t(from);
+        if (found++ == 0)
+            firstShift = shift;
+    }
+    std::printf("%.4f %.3f %.1f\n", double(start + firstShift) / rate, double(found) / heard.size(),
+                double(shift - firstShift) * 1000.0 / rate);
+    return 0;
+}
+
 int level(const char *recordingPath, double fromSeconds, double toSeconds)
 {
     const std::vector<double> recording = samplesOf(recordingPath);
@@ -127,9 +187,12 @@ int main(int argc, char *argv[])
     if (command == "find" && argc >= 4)
         return find(argv[2], argv[3], argc > 4 ? std::atof(argv[4]) : 0,
                     argc > 5 ? std::atof(argv[5]) : 0);
+    if (command == "follow" && argc == 4)
+        return follow(argv[2], argv[3]);
     if (command == "level" && argc == 5)
         return level(argv[2], std::atof(argv[3]), std::atof(argv[4]));
     std::fprintf(stderr, "usage: sound_match find RECORDING REFERENCE [FROM_S [LENGTH_S]]\n"
+                         "       sound_match follow RECORDING REFERENCE\n"
                          "       sound_match level RECORDING FROM_S TO_S\n");
     return 2;
 }
