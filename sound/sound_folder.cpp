@@ -38,7 +38,8 @@ std::optional<QString> SoundFolder::soundOf(QChar typed)
             continue;
         if (nameStem == QString(typed) && extensions().contains(extension))
             return path() + u'/' + name;
-        if (!asTyped && nameStem.normalized(QString::NormalizationForm_C) == typedForm)
+        if (!asTyped && extensions().contains(extension) &&
+            nameStem.normalized(QString::NormalizationForm_C) == typedForm)
             asTyped = name;
         if (!otherwise)
             otherwise = name;
