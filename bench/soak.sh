@@ -22,7 +22,7 @@ start_x 1024x768
 start_program "$folder"
 
 status() { grep -E "^$1:" "/proc/$app/status" | awk '{print $2}'; }
-descriptors() { ls "/proc/$app/fd" | wc -l; }
+descriptors() { find "/proc/$app/fd" -mindepth 1 -maxdepth 1 | wc -l; }
 x_resources() {
     # the server knows the program by its window's name
     xrestop -b -m 1 2>/dev/null | awk '

@@ -1,4 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the lists are read by the scripts that source this file
 # Debian packages the two commands need, installed only when missing.
 
 # to build the program
@@ -29,6 +31,8 @@ fuzz_packages=("clang-$fuzz_clang_version" "libclang-rt-$fuzz_clang_version-dev"
 test_packages=(xvfb xauth xdotool icewm imagemagick x11-xserver-utils x11-utils wmctrl inotify-tools)
 # for the key-latency benchmark: its private X server
 bench_packages=(xvfb)
+# for the one style of the C++ files (and of the shell files, with shellcheck below)
+test_packages+=(clang-format)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 test_packages+=(dbus-daemon)

@@ -1,4 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the servers' process ids are read by the scripts that source this
 # A private X server, and waits that end at a deadline, for script/run and the end-to-end tests.
 # Sourced; it starts nothing by itself.
 
@@ -20,24 +22,37 @@ poll_until() {
     done
 }
 
-# start_xvfb WIDTHxHEIGHTxDEPTH LOG: Xvfb on a display number it picks itself, so that servers of
-# other programs and tests never clash; exports DISPLAY and sets xvfb_pid. The server's messages
-# go to LOG.
-start_xvfb() {
-    local screen=$1 log=$2 fifo number=
+# start_x_server LOG SERVER [ARGUMENT...]: the X server SERVER (Xvfb, Xephyr) on a display number
+# it picks itself, so that servers of other programs and tests never clash, answering only on its
+# local socket and never reset by its last client leaving. Sets x_server_pid and x_server_display
+# (":N"); the server's messages go to LOG. Every private server of the scripts and tests starts
+# here.
+start_x_server() {
+    local log=$1 server=$2 fifo number=
+    shift 2
     fifo=$(mktemp -u "${TMPDIR:-/tmp}/displayfd.XXXXXX")
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$fifo" 2>"$log" &
-    xvfb_pid=$!
-    # Xvfb writes the number once it takes connections; end of file means it gave up
+    "$server" -displayfd 3 "$@" -noreset -nolisten tcp 3>"$fifo" 2>"$log" &
+    x_server_pid=$!
+    # the server writes the number once it takes connections; end of file means it gave up
     read -r -t 10 number <"$fifo" || true
     rm -f "$fifo"
     if [ -z "$number" ]; then
-        echo "Xvfb did not start:" >&2
+        echo "$server did not start:" >&2
         cat "$log" >&2
         return 1
     fi
-    export DISPLAY=":$number"
+    x_server_display=":$number"
+}
+
+# start_xvfb WIDTHxHEIGHTxDEPTH LOG [ARGUMENT...]: a private Xvfb of one screen; exports DISPLAY
+# and sets xvfb_pid
+start_xvfb() {
+    local screen=$1 log=$2
+    shift 2
+    start_x_server "$log" Xvfb -screen 0 "$screen" "$@" || return 1
+    xvfb_pid=$x_server_pid
+    export DISPLAY=$x_server_display
 }
 
 # window_shown NAME: whether a window titled exactly NAME is mapped

@@ -1,4 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # exit_status and host_display are read by the tests
 # Shared by the end-to-end tests: a private X server, the real program, keys, clicks, and what the
 # screen must show. Keys and clicks return at once; a check that waits for the screen to change
 # polls it until it shows what is expected or a deadline passes (check_eventually). Places on the
@@ -47,7 +49,7 @@ layout_dpi=96
 declare -A colours=(
     [background]="128 128 255" # the window's colour
     [red]="255 0 0" [lime]="0 255 0" [blue]="0 0 255"
-    [yellow]="255 255 0" [magenta]="255 0 255" [white]="255 255 255"
+    [yellow]="255 255 0" [magenta]="255 0 255" [cyan]="0 255 255" [white]="255 255 255"
 )
 colour_of() { # colour_of NAME: "R G B"
     [ -n "${colours[$1]:-}" ] || { echo "no colour named $1" >&2; return 2; }
@@ -288,7 +290,7 @@ start_x() {
     start_xvfb "${1}x24" "$work/xvfb.log" || exit 2
     pids+=("$xvfb_pid")
     export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 }
 
@@ -388,30 +390,7 @@ first_read_since_mark() {
     return 1
 }
 
-# --- fixtures and the old single-pixel helpers -----------------------------------------------------
-
-# pixel X Y: "r g b" of the last screenshot
-pixel() {
-    convert "$work/shot.png" -format '%[fx:int(255*p{'"$1,$2"'}.r)] %[fx:int(255*p{'"$1,$2"'}.g)] %[fx:int(255*p{'"$1,$2"'}.b)]' info:
-}
-
-# near X Y R G B: the pixel is within JPEG's error of the colour
-near() {
-    local r g b
-    read -r r g b <<<"$(pixel "$1" "$2")"
-    local dr=$((r - $3)) dg=$((g - $4)) db=$((b - $5))
-    if [ $((dr * dr + dg * dg + db * db)) -le $((3 * 24 * 24)) ]; then return 0; fi
-    echo "  pixel $1,$2 is $r $g $b, not near $3 $4 $5" >&2
-    return 1
-}
-
-background() { near "$1" "$2" 128 128 255; }
-
-# dark_pixels X Y W H: how many pixels of the region are far darker than the background
-dark_pixels() {
-    convert "$work/shot.png" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray \
-        -threshold 30% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
-}
+# --- fixtures and other servers ---------------------------------------------------------------------
 
 # picture NAME SIZE COLOUR [EXTRA...]: a JPEG for the fixture folder
 picture() {
@@ -426,14 +405,10 @@ picture() {
 start_xephyr() {
     start_x "$1"
     host_display=$DISPLAY
-    local fifo number
-    fifo=$(mktemp -u "$work/displayfd.XXXX")
-    mkfifo "$fifo"
-    Xephyr -displayfd 3 -screen "$1" -resizeable -noreset -nolisten tcp 3>"$fifo" 2>"$work/xephyr.log" &
-    xephyr=$!
+    start_x_server "$work/xephyr.log" Xephyr -screen "$1" -resizeable || exit 2
+    xephyr=$x_server_pid
     pids+=("$xephyr")
-    read -r -t 10 number <"$fifo" || { echo "Xephyr did not start" >&2; cat "$work/xephyr.log" >&2; exit 2; }
-    export DISPLAY=":$number"
+    export DISPLAY=$x_server_display
 }
 
 # screen_size: the X screen's current size, as RandR reports it: WIDTHxHEIGHT

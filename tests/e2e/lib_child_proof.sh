@@ -1,4 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154 # shares its variables with lib.sh and the tests
 # Helpers of the tests that a child cannot get out: window lists, focus, the window manager's
 # answer, the cover, a second monitor, the program's words. Sourced after lib.sh; expectations
 # here, as there, say on standard error what was wrong.

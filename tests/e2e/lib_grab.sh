@@ -1,4 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # app and work come from lib.sh
 # Helpers of the tests of slow pictures, sourced after lib.sh.
 
 # big_photo FILE TOP_LEFT_COLOUR: a 4000 x 3000 progressive JPEG of grain, slow to decode

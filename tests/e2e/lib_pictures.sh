@@ -1,4 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # work and the point come from lib.sh
 # Pictures for the end-to-end tests and checks of how they show: sourced after lib.sh.
 
 # exif_oriented IN OUT ORIENTATION: the JPEG IN with an EXIF segment declaring ORIENTATION (1-8),

@@ -21,17 +21,17 @@ start_program "$folder"
 
 # the picture area's top left corner, after each key
 key shift+a
-check_eventually "Shift+a with only a.jpg shows a's picture" near 505 81 255 0 0
+check_eventually "Shift+a with only a.jpg shows a's picture" screen_shows picture_corner=red
 key x
-check_eventually "x shows the placeholder" near 505 81 255 255 0
+check_eventually "x shows the placeholder" screen_shows picture_corner=yellow
 key p
-check_eventually "p shows the camera's P.JPG" near 505 81 0 255 0
+check_eventually "p shows the camera's P.JPG" screen_shows picture_corner=lime
 key ccaron
-check_eventually "č shows the c + caron č.jpg" near 505 81 255 0 255
+check_eventually "č shows the c + caron č.jpg" screen_shows picture_corner=magenta
 key x Ccaron
-check_eventually "Shift+č shows it too" near 505 81 255 0 255
+check_eventually "Shift+č shows it too" screen_shows picture_corner=magenta
 key b
-check_eventually "with both cases present, b shows b.jpg" near 505 81 0 0 255
+check_eventually "with both cases present, b shows b.jpg" screen_shows picture_corner=blue
 key shift+b
-check_eventually "and Shift+b shows B.jpg" near 505 81 0 255 255
+check_eventually "and Shift+b shows B.jpg" screen_shows picture_corner=cyan
 finish

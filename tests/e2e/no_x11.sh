@@ -9,8 +9,9 @@ folder="$work/folder"
 mkdir -p "$folder/Slike"
 unset DISPLAY WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM="offscreen:configfile=$(cd "$(dirname "$0")/.." && pwd)/widget/screen-1024x768.json"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+tests=$(cd "$(dirname "$0")/.." && pwd)
+export QT_QPA_PLATFORM="offscreen:configfile=$tests/widget/screen-1024x768.json"
 
 start_program "$folder" nowait
 # no screen to take shots of: wait_until polls the standard error alone

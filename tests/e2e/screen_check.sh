@@ -37,7 +37,7 @@ else
     check "the program waits for the box" program_alive
     box=$(xdotool search --onlyvisible --name '^Napaka$' | head -n 1)
     declare -A geometry=()
-    while IFS== read -r field value; do geometry[$field]=$value; done < <(xdotool getwindowgeometry --shell "$box")
+    while IFS="=" read -r field value; do geometry[$field]=$value; done < <(xdotool getwindowgeometry --shell "$box")
     xdotool mousemove $((geometry[X] + geometry[WIDTH] / 2)) $((geometry[Y] + geometry[HEIGHT] / 2))
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     key Return

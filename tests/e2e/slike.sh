@@ -14,6 +14,24 @@ status_of() {
     echo "$status"
 }
 
+# no_half_files FOLDER: no temporary file of make is left in FOLDER
+no_half_files() {
+    local left
+    left=$(find "$1" -name '*.jpg.*')
+    [ -z "$left" ] && return 0
+    echo "  left behind: $left" >&2
+    return 1
+}
+
+# fewer_files_than COUNT FOLDER: FOLDER holds fewer than COUNT files
+fewer_files_than() {
+    local count
+    count=$(find "$2" -mindepth 1 -maxdepth 1 | wc -l)
+    [ "$count" -lt "$1" ] && return 0
+    echo "  $2 holds $count files" >&2
+    return 1
+}
+
 # -- check on a folder with problems
 bad="$work/bad/Slike"
 mkdir -p "$bad"
@@ -58,10 +76,11 @@ check "make overwrites with --force" \
     test "$(status_of "$slike" make --force --into "$folder" "a=$photos/landscape.jpg")" = 0
 check "an unknown letter is refused" test "$(status_of "$slike" make --into "$folder" "ab=$photos/star.png")" = 1
 check "an unreadable source is refused" test "$(status_of "$slike" make --into "$work/other" "$photos/none.jpg")" = 1
+touch "$work/blocker"
 check "a folder it cannot write is refused" \
-    eval 'touch "$work/blocker" && test "$(status_of "$slike" make --into "$work/blocker/Slike" "$photos/star.png")" = 1'
+    test "$(status_of "$slike" make --into "$work/blocker/Slike" "$photos/star.png")" = 1
 check "make without --into is bad usage" test "$(status_of "$slike" make "$photos/star.png")" = 2
-check "no half file is left behind" test -z "$(find "$work/made" -name '*.jpg.*')"
+check "no half file is left behind" no_half_files "$work/made"
 
 # Ctrl+C in a long run: the file being made is thrown away, the ones made stay
 "$test_photo" "$photos/huge.jpg" 6000x4000 1
@@ -75,15 +94,15 @@ wait_until "the first file made" test -f "$interrupted/a.jpg"
 kill -INT "$maker"
 maker_status=0
 wait "$maker" || maker_status=$?
-check "Ctrl+C ends make with status 130, saying so" \
-    eval 'test "$maker_status" = 130 && grep -q Prekinjeno "$work/err"'
+check "Ctrl+C ends make with status 130" test "$maker_status" = 130
+check "saying so" grep -q Prekinjeno "$work/err"
 check "and leaves only whole files" \
-    eval 'test -z "$(find "$interrupted" -name "*.jpg.*")" && test "$(ls "$interrupted" | wc -l)" -lt 25'
+    all_of no_half_files "$interrupted" -- fewer_files_than 25 "$interrupted"
 
 # -- the program shows the turned photo upright
 start_x 1024x768
 start_program "$work/made"
 key d
 check_eventually "d's photo, stored turned, shows upright: red across the top, blue below" \
-    near 520 100 255 0 0 -- near 880 100 255 0 0 -- near 520 660 0 0 255 -- near 880 660 0 0 255
+    screen_shows Picture1+16+20=red Picture1+376+20=red Picture1+16+580=blue Picture1+376+580=blue
 finish

@@ -18,7 +18,9 @@ start_program "$work/folder"
 # a copy is a new file: nothing decoded of it before, at the start or by a key
 cp "$work/folder/Slike/a.jpg" "$work/folder/Slike/a.new" &&
     mv "$work/folder/Slike/a.new" "$work/folder/Slike/a.jpg"
-xdotool key --delay 5 $(printf 'a %.0s' $(seq 40)) e
+forty_a=()
+for _ in $(seq 40); do forty_a+=(a); done
+xdotool key --delay 5 "${forty_a[@]}" e
 # one decode of the photo, which the first key started, is half a second; forty are twenty
 check_within 4 "after 40 keys of the photo, e shows its picture promptly" \
     screen_shows Picture1.centre=lime
@@ -29,7 +31,7 @@ check_eventually "the photo shows when its key is typed again" screen_shows Pict
 
 cp "$work/folder/Slike/a.jpg" "$work/folder/Slike/a.new" &&
     mv "$work/folder/Slike/a.new" "$work/folder/Slike/a.jpg"
-xdotool key --delay 5 $(printf 'a %.0s' $(seq 40))
+xdotool key --delay 5 "${forty_a[@]}"
 click hot_spot 2
 check_within 4 "the hot spot ends the program while the photo decodes" program_ended
 wait_for_exit

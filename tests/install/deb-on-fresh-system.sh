@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package on a fresh Debian 12, as root:
-#   ../shared/tools/fresh-debian bash tests/install/deb-on-fresh-system.sh
+#   tests/install/on-fresh-debian.sh         (a brand-new Debian 12 made from this repository)
 # It builds the .deb, removes again what the build installed, so that only the package's own
 # Depends bring back what the program needs, installs it with apt-get, and starts the installed
 # /usr/bin/bigletters-launch on a 1024 x 768 Xvfb: the sample set's picture for a, then the hot spot.
@@ -43,14 +43,14 @@ mkdir -p "$home"
 env -u BIGLETTERS HOME="$home" /usr/bin/bigletters-launch >"$work/stdout" 2>"$work/stderr" &
 app=$!
 pids+=("$app")
-check "the installed launcher shows the program" \
-    eval 'wait_until "the window" xdotool search --onlyvisible --name "^Form1$" &&
-        wait_until "the program" eval "shoot && background 0 0 && background 1023 767"'
+check_eventually "the installed launcher shows the program" \
+    window_mapped Form1 -- screen_shows Form1.top_left=background Form1.bottom_right=background
 key a
-check "a shows the sample set's picture for a" \
-    wait_until "the sample card" eval 'shoot && near 505 81 246 210 210'
-check "a shows a large capital in the label" test "$(dark_pixels 128 160 361 433)" -gt 8000
-click 988 36 2
+# the sample set's card for a starts in pastel red: neither the placeholder nor the background
+colours[sample_card]="246 210 210"
+check_eventually "a shows the sample set's picture for a" screen_shows picture_corner=sample_card
+check_eventually "a shows a large capital in the label" region_dark Crka '>' 8000
+click hot_spot 2
 wait_for_exit
 check "the hot spot ends it with status 0" test "$exit_status" = 0
 check "the man page is installed" test -f /usr/share/man/man6/bigletters.6.gz
