@@ -1,4 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # work and test_name come from lib.sh
 # A real sound server for the end-to-end tests, and what it played: sourced after lib.sh. Each
 # test runs its own PulseAudio on a private socket with one null sink, and records the sink's
 # monitor with parec; SOUND_MATCH finds a reference sound in the recording. Recordings and
@@ -66,7 +68,7 @@ match() {
 
 # heard NAME [FROM_S LENGTH_S]: the recording holds the reference: nine in ten of its audible
 # stretches of 50 ms in order, each the same wave, however a busy machine's dropouts shift them
-# (sets heard_gaps, the ms they add up to); or it holds that stretch of it, the same wave
+# (the ms they add up to go to the test's output); or it holds that stretch of it, the same wave
 heard() {
     if [ $# -gt 1 ]; then
         match "$@"
@@ -74,9 +76,12 @@ heard() {
         echo "$1 from $2 s is not in the recording: its best match correlates $match_correlation" >&2
         return 1
     fi
-    local offset share
-    read -r offset share heard_gaps < <("$sound_match" follow "$work/recording.raw" "$work/$1.raw")
-    awk -v s="$share" 'BEGIN { exit !(s >= 0.9) }' && return 0
+    local offset share gaps
+    read -r offset share gaps < <("$sound_match" follow "$work/recording.raw" "$work/$1.raw")
+    if awk -v s="$share" 'BEGIN { exit !(s >= 0.9) }'; then
+        echo "$1 heard at $offset s, dropouts adding up to $gaps ms"
+        return 0
+    fi
     echo "$1 is not in the recording: of its stretches of 50 ms, $share follow at $offset s" >&2
     return 1
 }
@@ -101,7 +106,11 @@ silent() {
 hear_eventually() {
     local what=$1
     shift
-    poll_until 5 quietly heard "$@" && { check "$what" true; return; }
+    if poll_until 5 quietly heard "$@"; then
+        check "$what" true
+        [ $# -gt 1 ] || heard "$1" | sed 's/^/  /'
+        return
+    fi
     check "$what" heard "$@"
     keep_recording
 }

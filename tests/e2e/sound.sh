@@ -18,16 +18,16 @@ reference "$folder/Zvoki/a.wav" a
 voice "$folder/Zvoki/b.ogg" "be, banana" -c:a libvorbis
 reference "$folder/Zvoki/b.ogg" b
 
-# a_and_b_shown_and_silent KEYS: the letters and pictures work as they do without sound
+# pictures_work: the letters and pictures work as they do without sound
 pictures_work() {
     key a
-    check_eventually "a shows its picture" near 505 81 255 0 0 -- region_dark Crka '>' 8000
+    check_eventually "a shows its picture" screen_shows picture_corner=red -- region_dark Crka '>' 8000
     keep_shot a
     key b
     check_eventually "b shows its picture and another letter" \
-        near 505 81 0 0 255 -- region_changed Crka a
+        screen_shows picture_corner=blue -- region_changed Crka a
     key x
-    check_eventually "x, without a picture, shows the placeholder" near 505 81 255 255 0
+    check_eventually "x, without a picture, shows the placeholder" screen_shows picture_corner=yellow
 }
 
 # say_a: a, then up to a second for its sound
@@ -106,7 +106,7 @@ no_server)
     check "the program starts" program_alive
     pictures_work
     key a b a
-    check_eventually "keys go on as ever" near 505 81 255 0 0
+    check_eventually "keys go on as ever" screen_shows picture_corner=red
     check "the missing server is told once on standard error" \
         test "$(grep -c '^bigletters: Zvok ni na voljo' "$work/stderr")" -eq 1
     ;;
@@ -122,7 +122,7 @@ server_killed)
     check "it says so once on standard error" poll_until 5 \
         grep -q '^bigletters: Zvok ni na voljo (zvočni strežnik se je ustavil)' "$work/stderr"
     key a b a
-    check_eventually "keys go on as ever" near 505 81 255 0 0
+    check_eventually "keys go on as ever" screen_shows picture_corner=red
     check "told once only" test "$(grep -c '^bigletters: Zvok ni na voljo' "$work/stderr")" -eq 1
     # a server started again: the next keys find it, after the few seconds between tries
     start_sound_server
