@@ -73,7 +73,8 @@ heard() {
     if [ $# -gt 1 ]; then
         match "$@"
         awk -v c="$match_correlation" -v w="$same_wave" 'BEGIN { exit !(c >= w) }' && return 0
-        echo "$1 from $2 s is not in the recording: its best match correlates $match_correlation" >&2
+        echo "$1 from $2 s is not in the recording: its best match correlates" \
+            "$match_correlation" >&2
         return 1
     fi
     local offset share gaps

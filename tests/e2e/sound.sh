@@ -21,13 +21,15 @@ reference "$folder/Zvoki/b.ogg" b
 # pictures_work: the letters and pictures work as they do without sound
 pictures_work() {
     key a
-    check_eventually "a shows its picture" screen_shows picture_corner=red -- region_dark Crka '>' 8000
+    check_eventually "a shows its picture" \
+        screen_shows picture_corner=red -- region_dark Crka '>' 8000
     keep_shot a
     key b
     check_eventually "b shows its picture and another letter" \
         screen_shows picture_corner=blue -- region_changed Crka a
     key x
-    check_eventually "x, without a picture, shows the placeholder" screen_shows picture_corner=yellow
+    check_eventually "x, without a picture, shows the placeholder" \
+        screen_shows picture_corner=yellow
 }
 
 # say_a: a, then up to a second for its sound
@@ -82,7 +84,8 @@ cuts)
     l_heard=$(recorded_seconds)
     key x
     x_pressed=$(recorded_seconds)
-    wait_until "the recording to go on for a second" recorded_beyond "$(echo "$x_pressed + 1.2" | bc)"
+    wait_until "the recording to go on for a second" \
+        recorded_beyond "$(echo "$x_pressed + 1.2" | bc)"
     check "x, without a sound, leaves silence after it" \
         silent "$(echo "$x_pressed + 0.15" | bc)" "$(echo "$x_pressed + 1.1" | bc)"
     check "and l was not heard on" test "$(echo "$x_pressed - $l_heard < 1.0" | bc)" = 1
