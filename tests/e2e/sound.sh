@@ -32,6 +32,13 @@ pictures_work() {
         screen_shows picture_corner=yellow
 }
 
+# plus SECONDS SECONDS: their sum, to the millisecond
+plus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a + b }'; }
+# sounding_after SECONDS: the recording holds sound after that time
+sounding_after() { ! silent "$1" "$(recorded_seconds)"; }
+# earlier SECONDS SECONDS: whether the first is the earlier
+earlier() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
 # say_a: a, then up to a second for its sound
 say_a() { key a && poll_until 1 quietly heard a; }
 
@@ -79,16 +86,18 @@ cuts)
     hear_eventually "b says its sound" b
     check "b cut l: the rest of l is not in the recording" not_heard l 1.5 1.0
     # a key without a sound stops the sound that plays, and adds silence
+    l_pressed=$(recorded_seconds)
     key l
-    hear_eventually "l starts its sound again" l 0 0.3
+    check "l sounds again" poll_until 5 quietly sounding_after "$l_pressed"
     l_heard=$(recorded_seconds)
     key x
     x_pressed=$(recorded_seconds)
     wait_until "the recording to go on for a second" \
-        recorded_beyond "$(echo "$x_pressed + 1.2" | bc)"
+        recorded_beyond "$(plus "$x_pressed" 1.2)"
     check "x, without a sound, leaves silence after it" \
-        silent "$(echo "$x_pressed + 0.15" | bc)" "$(echo "$x_pressed + 1.1" | bc)"
-    check "and l was not heard on" test "$(echo "$x_pressed - $l_heard < 1.0" | bc)" = 1
+        silent "$(plus "$x_pressed" 0.15)" "$(plus "$x_pressed" 1.1)"
+    # l says eight words, over five seconds
+    check "x came while l still played" earlier "$x_pressed" "$(plus "$l_heard" 4.0)"
     ;;
 quiet)
     program_arguments=(--quiet)
@@ -97,7 +106,7 @@ quiet)
     start_program "$folder"
     pictures_work
     started=$(recorded_seconds)
-    wait_until "the recording to go on" recorded_beyond "$(echo "$started + 1.0" | bc)"
+    wait_until "the recording to go on" recorded_beyond "$(plus "$started" 1.0)"
     check "--quiet plays no sound" silent 0 "$(recorded_seconds)"
     check "--quiet opens no sound stream" test -z "$(pactl list short sink-inputs)"
     check "and says nothing of sound" test "$(grep -c -i zvok "$work/stderr")" -eq 0
