@@ -9,9 +9,11 @@
 
 #include <utility>
 
-CachedSound decodeSafely(FileHandle file)
+CachedSound decodeSafely(FileHandle file, const std::atomic<bool> *stop)
 {
-    DecodedSound decoded = decodeSound(std::move(file));
+    SoundLimits limits;
+    limits.stop = stop;
+    DecodedSound decoded = decodeSound(std::move(file), {}, limits);
     if (!decoded.pcm)
         return {nullptr, decoded.problem};
     // a sound the library cannot measure is not one a child should hear at an unknown level
@@ -34,6 +36,7 @@ SoundDecodeThread::SoundDecodeThread(QThread::Priority priority, QObject *parent
 
 SoundDecodeThread::~SoundDecodeThread()
 {
+    stopping = true;
     pool.waitForDone();
 }
 
@@ -41,9 +44,9 @@ void SoundDecodeThread::start(SoundRequest request, FileHandle file)
 {
     Q_ASSERT(!isBusy());
     running = request;
-    watcher.setFuture(
-        QtConcurrent::run(&pool, [request = std::move(request), file = std::move(file)]() mutable {
-            return SoundOutcome{std::move(request), decodeSafely(std::move(file))};
+    watcher.setFuture(QtConcurrent::run(
+        &pool, [this, request = std::move(request), file = std::move(file)]() mutable {
+            return SoundOutcome{std::move(request), decodeSafely(std::move(file), &stopping)};
         }));
 }
 

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <optional>
 
 // One sound file to decode, in the state it was opened in.
@@ -37,7 +38,7 @@ class SoundDecodeThread : public QObject
 public:
     explicit SoundDecodeThread(QThread::Priority priority = QThread::NormalPriority,
                                QObject *parent = nullptr);
-    // Waits for the job that runs, if any: it holds no more than one decode.
+    // Stops the job that runs, if any, and waits the few milliseconds that takes.
     ~SoundDecodeThread() override;
 
     bool isBusy() const { return running.has_value(); }
@@ -54,6 +55,7 @@ private:
     void jobFinished();
 
     QFutureWatcher<SoundOutcome> watcher;
+    std::atomic<bool> stopping = false;
     std::optional<SoundRequest> running;
     // last, so that it is the first to go: its destructor waits for the job
     QThreadPool pool;
@@ -62,4 +64,4 @@ private:
 // The sound as the program plays it: decoded, and lowered where it is louder than the folder
 // tool's target loudness or its true peaks pass the tool's ceiling. Quieter sounds stay as
 // they are.
-CachedSound decodeSafely(FileHandle file);
+CachedSound decodeSafely(FileHandle file, const std::atomic<bool> *stop = nullptr);

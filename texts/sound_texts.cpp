@@ -28,6 +28,11 @@ QString decodeTooSlow()
     return QStringLiteral("branje zvoka je trajalo predolgo");
 }
 
+QString decodeStopped()
+{
+    return QStringLiteral("branje zvoka je bilo ustavljeno");
+}
+
 QString noDecoder()
 {
     return QStringLiteral("sistem nima dekodirnika zvoka (GStreamer)");

@@ -11,6 +11,7 @@ QString emptyFile();
 QString fileTooLarge(qint64 maxBytes);
 QString tooLong(double maxSeconds);
 QString decodeTooSlow();
+QString decodeStopped();
 QString noDecoder();
 QString unreadable(const QString &reason);
 QString damaged(const QString &reason);

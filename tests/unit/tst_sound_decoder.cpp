@@ -78,6 +78,7 @@ private slots:
     void refused_data();
     void refused();
     void decodesOffTheGuiThread();
+    void stopsWhenAsked();
     void safeLevel_data();
     void safeLevel();
 
@@ -197,6 +198,20 @@ void TestSoundDecoder::decodesOffTheGuiThread()
         QVERIFY2(decoded.pcm, qPrintable(decoded.problem));
         QVERIFY(std::abs(decoded.pcm->seconds() - 1.0) < 0.1);
     }
+}
+
+void TestSoundDecoder::stopsWhenAsked()
+{
+    const QString made = makeTone(path(QStringLiteral("stop.ogg")), 20.0,
+                                  {QStringLiteral("-c:a"), QStringLiteral("libvorbis")});
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    // a program that ends: the decode gives up at once rather than keep the process
+    const std::atomic<bool> stop = true;
+    SoundLimits limits;
+    limits.stop = &stop;
+    const DecodedSound decoded = decodeSound(path(QStringLiteral("stop.ogg")), {}, limits);
+    QVERIFY(!decoded.pcm);
+    QVERIFY2(decoded.problem.contains(QStringLiteral("ustavljeno")), qPrintable(decoded.problem));
 }
 
 void TestSoundDecoder::safeLevel_data()
