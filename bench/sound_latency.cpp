@@ -282,9 +282,10 @@ try {
     const Samples &soundPicture = contenders[0]->picture;
     const Samples &quietPicture = contenders[1]->picture;
     std::printf("%d keys a contender, %d rounds\n", int(sound.ms.size()) + sound.timeouts, rounds);
-    std::printf("key to first sample at the null sink: median %.1f ms, p99 %.1f ms "
-                "(goal 30 / 60), %d never heard\n",
-                sound.median(), sound.p99(), sound.timeouts);
+    std::printf("key to first sample at the null sink: median %.1f ms, p90 %.1f ms, p99 %.1f ms "
+                "(goal 30 / 60), slowest %.1f ms, %d never heard\n",
+                sound.median(), sound.quantile(0.9), sound.p99(), sound.quantile(1.0),
+                sound.timeouts);
     std::printf("picture, sound on:  median %.1f ms, p99 %.1f ms\n", soundPicture.median(),
                 soundPicture.p99());
     std::printf("picture, --quiet:   median %.1f ms, p99 %.1f ms\n", quietPicture.median(),
