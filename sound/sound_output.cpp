@@ -45,9 +45,10 @@ SoundOutput::SoundOutput(int latencyMilliseconds, QObject *parent)
     : QObject(parent), latency(latencyMilliseconds), format(outputFormat()),
       feeding(new QTimer(this))
 {
-    // a quarter of the buffer at a time keeps it full however late one turn comes
+    // a tenth of the buffer at a time: the server keeps only part of what was asked for as the
+    // stream's own buffer, and the feed must stay well ahead of it however late one turn comes
     feeding->setTimerType(Qt::PreciseTimer);
-    feeding->setInterval(std::max(1, latency / 4));
+    feeding->setInterval(std::max(1, latency / 10));
     connect(feeding, &QTimer::timeout, this, &SoundOutput::feed);
 }
 
