@@ -4,6 +4,8 @@
 #include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
 #include "main_window/form1.h"
+#include "platform/picture_memory.h"
+#include "sound/key_sound.h"
 #include "texts/texts.h"
 
 #include <QApplication>
@@ -26,9 +28,14 @@ int main(int argc, char *argv[])
     }
     const ScreenSaverSuspension awake(texts::screenSaverHeldOff());
 
+    // --quiet: no sound at all, and no sound is looked for
+    const bool quiet = app.arguments().contains(QStringLiteral("--quiet"));
     std::unique_ptr<Form1> form;
+    std::unique_ptr<KeySound> sound;
     try {
         form = std::make_unique<Form1>();
+        if (!quiet)
+            sound = std::make_unique<KeySound>();
     } catch (const std::exception &error) {
         // only a system without the Central European code page gets here
         tellUser(nullptr, texts::errorTitle(), texts::codePageMissing(),
@@ -36,6 +43,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     QObject::connect(form.get(), &Form1::finished, &app, &QCoreApplication::exit);
+    if (sound) {
+        QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress);
+        QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
+    }
     form->open();
     return app.exec();
 }

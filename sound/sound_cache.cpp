@@ -26,8 +26,7 @@ bool SoundCache::contains(const QString &file, const FileIdentity &identity) con
     });
 }
 
-void SoundCache::insert(const QString &file, const FileIdentity &identity,
-                        const CachedSound &sound)
+void SoundCache::insert(const QString &file, const FileIdentity &identity, const CachedSound &sound)
 {
     // an older state of the file is of no more use
     if (const auto old = std::find_if(entries.begin(), entries.end(),

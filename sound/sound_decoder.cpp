@@ -191,6 +191,8 @@ DecodedSound decodeBytes(const QByteArray &bytes, const SoundFormat &format,
         // every stream of the file has its pad, and none was audio: a picture, a silent film
         if (allPads.made && !gst_pad_is_linked(audioIn.get()))
             return failed(soundTexts::notASound());
+        if (limits.stop && *limits.stop)
+            return failed(soundTexts::decodeStopped());
         if (clock.elapsed() > limits.maxDecodeMilliseconds)
             return failed(soundTexts::decodeTooSlow());
         const Sample sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), poll));

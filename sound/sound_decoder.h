@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -17,6 +18,9 @@ struct SoundLimits
     std::int64_t maxFileBytes = 32 * 1024 * 1024;
     double maxSeconds = 30.0;
     int maxDecodeMilliseconds = 10'000;
+    // when set and true, the decode ends within a few milliseconds, as a problem: for a program
+    // that is ending
+    const std::atomic<bool> *stop = nullptr;
 };
 
 // The form decoded samples come in: floats, at this rate and with this many channels, whatever

@@ -10,10 +10,10 @@ SoundFolder::SoundFolder(QString folder) : listing(std::move(folder)) {}
 
 const QStringList &SoundFolder::extensions()
 {
-    static const QStringList known{
-        QStringLiteral("wav"), QStringLiteral("ogg"), QStringLiteral("oga"),
-        QStringLiteral("opus"), QStringLiteral("mp3"), QStringLiteral("m4a"),
-        QStringLiteral("aac"), QStringLiteral("flac")};
+    static const QStringList known{QStringLiteral("wav"), QStringLiteral("ogg"),
+                                   QStringLiteral("oga"), QStringLiteral("opus"),
+                                   QStringLiteral("mp3"), QStringLiteral("m4a"),
+                                   QStringLiteral("aac"), QStringLiteral("flac")};
     return known;
 }
 
@@ -38,7 +38,8 @@ std::optional<QString> SoundFolder::soundOf(QChar typed)
             continue;
         if (nameStem == QString(typed) && extensions().contains(extension))
             return path() + u'/' + name;
-        if (!asTyped && nameStem.normalized(QString::NormalizationForm_C) == typedForm)
+        if (!asTyped && extensions().contains(extension) &&
+            nameStem.normalized(QString::NormalizationForm_C) == typedForm)
             asTyped = name;
         if (!otherwise)
             otherwise = name;

@@ -27,7 +27,7 @@ public:
     const QString &path() const { return listing.path(); }
 
     // The file of the typed character's sound, if the folder has one. Of several, a name spelled
-    // exactly as typed with a lower-case extension comes first, then one spelled as typed up to
+    // exactly as typed with a lower-case extension comes first, then one spelled so up to
     // normalisation, then the lowest name byte by byte. Lists the folder only when it changed.
     std::optional<QString> soundOf(QChar typed);
 

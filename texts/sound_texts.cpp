@@ -28,6 +28,11 @@ QString decodeTooSlow()
     return QStringLiteral("branje zvoka je trajalo predolgo");
 }
 
+QString decodeStopped()
+{
+    return QStringLiteral("branje zvoka je bilo ustavljeno");
+}
+
 QString noDecoder()
 {
     return QStringLiteral("sistem nima dekodirnika zvoka (GStreamer)");
@@ -57,6 +62,21 @@ QString noSoundServer(const QString &reason)
 QString soundServerBack()
 {
     return QStringLiteral("Zvok je spet na voljo.");
+}
+
+QString noOutput()
+{
+    return QStringLiteral("ni zvočnega strežnika ali naprave");
+}
+
+QString outputRefused()
+{
+    return QStringLiteral("zvočni strežnik ne sprejme zvoka");
+}
+
+QString serverGone()
+{
+    return QStringLiteral("zvočni strežnik se je ustavil");
 }
 
 } // namespace soundTexts

@@ -11,6 +11,7 @@ QString emptyFile();
 QString fileTooLarge(qint64 maxBytes);
 QString tooLong(double maxSeconds);
 QString decodeTooSlow();
+QString decodeStopped();
 QString noDecoder();
 QString unreadable(const QString &reason);
 QString damaged(const QString &reason);
@@ -18,5 +19,8 @@ QString damaged(const QString &reason);
 QString cannotPlay(const QString &file, const QString &problem);
 QString noSoundServer(const QString &reason);
 QString soundServerBack();
+QString noOutput();
+QString outputRefused();
+QString serverGone();
 
 } // namespace soundTexts

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sound files as parents bring them, told by their content; and files that must not decode.
+#include "sound/loudness.h"
+#include "sound/sound_decode_thread.h"
 #include "sound/sound_decoder.h"
 
 #include <QCoreApplication>
@@ -76,6 +78,9 @@ private slots:
     void refused_data();
     void refused();
     void decodesOffTheGuiThread();
+    void stopsWhenAsked();
+    void safeLevel_data();
+    void safeLevel();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -192,6 +197,67 @@ void TestSoundDecoder::decodesOffTheGuiThread()
         const DecodedSound decoded = future->result();
         QVERIFY2(decoded.pcm, qPrintable(decoded.problem));
         QVERIFY(std::abs(decoded.pcm->seconds() - 1.0) < 0.1);
+    }
+}
+
+void TestSoundDecoder::stopsWhenAsked()
+{
+    const QString made = makeTone(path(QStringLiteral("stop.ogg")), 20.0,
+                                  {QStringLiteral("-c:a"), QStringLiteral("libvorbis")});
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    // a program that ends: the decode gives up at once rather than keep the process
+    const std::atomic<bool> stop = true;
+    SoundLimits limits;
+    limits.stop = &stop;
+    const DecodedSound decoded = decodeSound(path(QStringLiteral("stop.ogg")), {}, limits);
+    QVERIFY(!decoded.pcm);
+    QVERIFY2(decoded.problem.contains(QStringLiteral("ustavljeno")), qPrintable(decoded.problem));
+}
+
+void TestSoundDecoder::safeLevel_data()
+{
+    // ffmpeg's tone is at -21 dBFS RMS, about -18 LUFS: already louder than the tool's -23
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<bool>("lowered");
+    QTest::newRow("a shout") << "volume=15dB" << true;
+    QTest::newRow("clipped") << "volume=30dB" << true;
+    QTest::newRow("a little loud") << "volume=0dB" << true;
+    QTest::newRow("quiet") << "volume=-15dB" << false;
+    QTest::newRow("a whisper") << "volume=-30dB" << false;
+}
+
+void TestSoundDecoder::safeLevel()
+{
+    QFETCH(QString, volume);
+    QFETCH(bool, lowered);
+    const QString file = path(QStringLiteral("level.wav"));
+    const QString made = makeTone(
+        file, 1.0,
+        {QStringLiteral("-af"), volume, QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")});
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const DecodedSound plain = decodeSound(file);
+    QVERIFY(plain.pcm);
+    const CachedSound played = decodeSafely(openRegularFile(file));
+    QVERIFY2(played.pcm, qPrintable(played.problem));
+    const std::optional<Loudness> before = measureLoudness(*plain.pcm);
+    const std::optional<Loudness> after = measureLoudness(*played.pcm);
+    QVERIFY(before && after);
+    const QByteArray levels = QStringLiteral("%1 LUFS %2 dBTP, played at %3 LUFS %4 dBTP")
+                                  .arg(before->integratedLufs)
+                                  .arg(before->truePeakDbtp)
+                                  .arg(after->integratedLufs)
+                                  .arg(after->truePeakDbtp)
+                                  .toUtf8();
+    // never louder than the tool makes its sounds, nor over its ceiling
+    QVERIFY2(after->integratedLufs <= -23.0 + 0.1, levels.constData());
+    QVERIFY2(after->truePeakDbtp <= -1.0 + 0.1, levels.constData());
+    if (lowered) {
+        QVERIFY2(after->integratedLufs < before->integratedLufs - 0.5, levels.constData());
+        // a loud sound is brought down to the target, not to silence
+        QVERIFY2(after->integratedLufs > -23.0 - 1.0 || after->truePeakDbtp > -1.0 - 0.5,
+                 levels.constData());
+    } else {
+        QVERIFY2(played.pcm->samples == plain.pcm->samples, levels.constData());
     }
 }
 

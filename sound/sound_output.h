@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "sound/pcm.h"
+
+#include <QAudioFormat>
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QAudioSink;
+
+// The program's one sound output: a PulseAudio stream through Qt Multimedia, asked for a short
+// buffer and fed a few milliseconds at a time while a sound plays, so that a new key's sound
+// follows at most one buffer of the old one. (Qt 6.4's pull mode reads 16 KiB at a time, 85 ms
+// of this format, and none at all into a shorter buffer; so the output pushes.) Where there is no
+// sound server, or it goes away, the output is silent and says so once; a later play tries again,
+// at most every few seconds, so that a server started after the program is heard.
+class SoundOutput : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The buffer asked of the server, in milliseconds. A key after silence starts its sound at
+    // once whatever the buffer, as the stream has run dry; one that cuts a sound follows what of
+    // it is buffered. A shorter buffer runs dry when the machine is busy, and the voice stutters.
+    static constexpr int defaultLatencyMilliseconds = 40;
+
+    // Opens nothing yet: open() does, on the thread the output is to run on.
+    explicit SoundOutput(int latencyMilliseconds = defaultLatencyMilliseconds,
+                         QObject *parent = nullptr);
+    ~SoundOutput() override;
+
+    // Connects to the sound server, or tells that there is none.
+    void open();
+
+    // Plays the sound (48 kHz mono floats, as decodeSound gives them) at once, cutting the one
+    // playing; none stops the one playing.
+    void play(std::shared_ptr<const Pcm> sound);
+    bool isRunning() const { return running; }
+    int latencyMilliseconds() const { return latency; }
+
+signals:
+    // A line for standard error: the output went silent, or came back.
+    void tell(const QString &line);
+
+private:
+    void feed();
+    void stateChanged();
+    void wentSilent(const QString &reason);
+
+    const int latency;
+    const QAudioFormat format;
+    std::unique_ptr<QAudioSink> sink;
+    QIODevice *toSink = nullptr; // the sink's, valid while it runs
+    std::shared_ptr<const Pcm> playing;
+    std::size_t next = 0; // the next sample of playing
+    QTimer *feeding;      // a child, so that it moves to the output's thread with it
+    bool running = false;
+    bool toldSilent = false;
+    QElapsedTimer sinceLastTry;
+};
