@@ -46,6 +46,8 @@ test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstre
 # for the tests of the sound: a private sound server and its recorder, and makers of test sounds
 test_packages+=(pulseaudio pulseaudio-utils ffmpeg sox espeak-ng)
 bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
+# for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them
+test_packages+=(weston sway xwayland)
 # for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode
 test_packages+=(xserver-xorg-core xserver-xorg-video-dummy)
 

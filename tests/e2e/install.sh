@@ -23,6 +23,8 @@ check "the menu entry passes desktop-file-validate" validate desktop-file-valida
     "$share/applications/$id.desktop"
 check "the login session passes desktop-file-validate" validate desktop-file-validate \
     "$share/xsessions/bigletters-session.desktop"
+check "the Wayland kiosk session passes desktop-file-validate" validate desktop-file-validate \
+    "$share/wayland-sessions/bigletters-kiosk.desktop"
 check "the AppStream data passes appstreamcli validate" validate appstreamcli validate --no-net \
     "$share/metainfo/$id.metainfo.xml"
 metainfo=$share/metainfo/$id.metainfo.xml
@@ -38,8 +40,9 @@ file_type_is() { file "$1" | grep -q "$2"; }
 check "the icon is a scalable SVG and a 48 x 48 PNG" \
     all_of file_type_is "$share/icons/hicolor/scalable/apps/$id.svg" SVG -- \
     file_type_is "$share/icons/hicolor/48x48/apps/$id.png" "PNG image data, 48 x 48"
-check "the launcher, the session and the sample set are installed" \
+check "the launcher, the sessions, the nested screen's host and the sample set are installed" \
     all_of test -x "$prefix/bin/bigletters-launch" -- test -x "$prefix/bin/bigletters-session" -- \
+    test -x "$prefix/bin/bigletters-kiosk" -- test -x "$prefix/bin/bigletters-host" -- \
     test -f "$share/bigletters/Slike/empty.jpg" -- test -f "$share/bigletters/Slike/a.jpg"
 
 # the Debian package, made apart from the build folder's own packages
@@ -53,8 +56,8 @@ for package in libqt6widgets6 libqt6gui6 libjpeg62-turbo libc6 fonts-liberation2
     xdg-user-dirs qt6-image-formats-plugins; do
     check "the package depends on $package" has_package "$package"
 done
-check "the package recommends xserver-xephyr" \
-    test "$(dpkg-deb -f "$deb" Recommends)" = xserver-xephyr
+check "the package recommends the nested server, a kiosk compositor and Xwayland" \
+    test "$(dpkg-deb -f "$deb" Recommends)" = "xserver-xephyr, weston | sway, xwayland"
 contents=$(dpkg-deb -c "$deb")
 check "the package installs the launcher under /usr" grep -q ' ./usr/bin/bigletters-launch$' <<<"$contents"
 

@@ -48,6 +48,7 @@
 #     no_xrandr       the same without xrandr
 #     no_display      "bigletters-launch: ni zaslona" (no display), status 2
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_nested.sh"
 launcher=$(dirname "$0")/../../app/bigletters-launch
 # what a launcher killed outright leaves in its temporary folder goes with the test's
 export TMPDIR=$work
@@ -165,11 +166,11 @@ program_fills_screen() {
         screen_shows picture_corner=red Picture1.bottom_right-13-9=red
 }
 
-# nested_server_shows_program DESCRIPTION: the window of a nested server, titled after the
-# program, shows it from the top left corner
+# nested_server_shows_program DESCRIPTION: the host's full-screen window shows the program on
+# the nested screen in its middle (see centre_layout)
 nested_server_shows_program() {
-    check_eventually "$1" window_mapped bigletters -- \
-        screen_shows Form1.top_left=background Form1.bottom_right=background
+    check_eventually "$1" window_mapped bigletters-host -- \
+        screen_shows Form1.top_left=background Form1.bottom_right=background outside=background
 }
 
 # checks_while_switched: the screen is 1024 x 768 and shows the program
@@ -301,7 +302,8 @@ exec /usr/bin/xrandr "$@"
 XRANDR
     chmod +x "$work/bin/xrandr"
     PATH=$work/bin:$PATH start_launcher
-    nested_server_shows_program "a nested server's window shows the program"
+    centre_layout
+    nested_server_shows_program "the program shows on a nested screen"
     check "the screen is as it was" screen_is 1600x1200
     check "standard error says why" grep -qF 'se ni preklopil na 1024 × 768 (xrandr: Configure crtc 0 failed)' "$work/stderr"
     check "no state is left behind" no_state_left
@@ -424,23 +426,22 @@ esac
 exec $real "$@"
 XRANDR
     PATH=$work/bin:$PATH start_launcher
-    # the program's window is inside the nested server; this display sees the server's window
-    nested_server_shows_program \
-        "a nested server's window shows the program from the top left corner"
+    # the program's window is inside the nested server, in the middle of this display's screen
+    centre_layout
+    nested_server_shows_program "the program shows on a nested screen in the middle"
     point Form1.centre
     xdotool mousemove "$point_x" "$point_y"
     key a
-    check_eventually "typing into the window shows a picture" \
+    check_eventually "typing shows a picture" \
         screen_shows picture_corner=red Picture1.bottom_right-13-9=red
-    # a point of the 1920 x 1080 screen well outside the 1024 x 768 window
-    check "the screen outside the window is not the program's" screen_shows 1500,900='!background'
+    check "the screen around the nested one is the program's colour" screen_shows 1,1=background
     check "the screen is not switched" screen_is 1920x1080
     click hot_spot 2
     wait_for_exit
     check "the hot spot ends the program and the launcher with status 0" test "$exit_status" = 0
-    check "standard error says why there is a window" \
+    check "standard error says why there is a nested screen" \
         grep -qF 'nima načina 1024 × 768, ki bi ga lahko dodal ali pomanjšal zaslon nanj' "$work/stderr"
-    check "the nested server is gone" window_gone bigletters
+    check "the host is gone" window_gone bigletters-host
     ;;
 runtime_shared | runtime_open | runtime_other | runtime_link)
     start_xephyr 1600x1200
@@ -585,7 +586,8 @@ quiet)
 wayland)
     start_xephyr 1600x1200
     WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland start_launcher
-    nested_server_shows_program "a nested server's window shows the program"
+    centre_layout
+    nested_server_shows_program "the program shows on a nested screen"
     check "the screen is as it was" screen_is 1600x1200
     check "standard error says why" grep -q 'to je seja Wayland' "$work/stderr"
     click hot_spot 2
