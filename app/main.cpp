@@ -44,7 +44,10 @@ int main(int argc, char *argv[])
     }
     QObject::connect(form.get(), &Form1::finished, &app, &QCoreApplication::exit);
     if (sound) {
-        QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress);
+        // queued: the key's sound starts once its letter and picture are painted, so that sound
+        // costs the picture nothing
+        QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress,
+                         Qt::QueuedConnection);
         QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
     }
     form->open();

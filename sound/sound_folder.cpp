@@ -17,38 +17,43 @@ const QStringList &SoundFolder::extensions()
     return known;
 }
 
+const QHash<QString, QStringList> &SoundFolder::byStem()
+{
+    const QStringList &names = listing.names();
+    // a folder that went away empties the names without a new listing
+    if (listing.listings() == stemsOfListing && !names.isEmpty())
+        return stems;
+    stemsOfListing = listing.listings();
+    stems.clear();
+    // the names are in byte order, and so stays each stem's list
+    for (const QString &name : names) {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot > 0 && extensions().contains(name.mid(dot + 1).toLower()))
+            stems[foldedName(name.left(dot))].append(name);
+    }
+    return stems;
+}
+
 std::optional<QString> SoundFolder::soundOf(QChar typed)
 {
     if (typed == u'/' || typed == u'\0' || typed == u'.')
         return std::nullopt;
-    const QString stem = foldedName(QString(typed));
+    const auto found = byStem().constFind(foldedName(QString(typed)));
+    if (found == stems.cend())
+        return std::nullopt;
     const QString typedForm = QString(typed).normalized(QString::NormalizationForm_C);
-    // the names are in byte order: the first of each rank is the lowest
     std::optional<QString> asTyped;
-    std::optional<QString> otherwise;
-    for (const QString &name : listing.names()) {
+    for (const QString &name : *found) {
         const qsizetype dot = name.lastIndexOf(u'.');
-        if (dot <= 0)
+        const QString stem = name.left(dot);
+        if (!extensions().contains(name.mid(dot + 1)))
             continue;
-        const QString extension = name.mid(dot + 1);
-        if (!extensions().contains(extension.toLower()))
-            continue;
-        const QString nameStem = name.left(dot);
-        if (foldedName(nameStem) != stem)
-            continue;
-        if (nameStem == QString(typed) && extensions().contains(extension))
+        if (stem == QString(typed))
             return path() + u'/' + name;
-        if (!asTyped && extensions().contains(extension) &&
-            nameStem.normalized(QString::NormalizationForm_C) == typedForm)
+        if (!asTyped && stem.normalized(QString::NormalizationForm_C) == typedForm)
             asTyped = name;
-        if (!otherwise)
-            otherwise = name;
     }
-    if (asTyped)
-        return path() + u'/' + *asTyped;
-    if (otherwise)
-        return path() + u'/' + *otherwise;
-    return std::nullopt;
+    return path() + u'/' + asTyped.value_or(found->first());
 }
 
 QStringList SoundFolder::filesKeysFind(const CodePage &codePage)

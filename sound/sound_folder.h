@@ -4,6 +4,7 @@
 #include "letter_display/picture_folder.h"
 
 #include <QChar>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -38,5 +39,10 @@ public:
     static const QStringList &extensions();
 
 private:
+    // the names of the last listing by their folded stem, made once for each listing
+    const QHash<QString, QStringList> &byStem();
+
     PictureFolder listing;
+    int stemsOfListing = -1;
+    QHash<QString, QStringList> stems;
 };

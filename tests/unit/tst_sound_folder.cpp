@@ -109,7 +109,7 @@ void TestSoundFolder::filesKeysFind()
 
 void TestSoundFolder::addedWhileRunning()
 {
-    const QTemporaryDir dir;
+    QTemporaryDir dir;
     SoundFolder folder(dir.path());
     QVERIFY(!folder.soundOf(u'k'));
     QFile file(dir.filePath("k.ogg"));
@@ -117,6 +117,9 @@ void TestSoundFolder::addedWhileRunning()
     file.close();
     // the folder changed in the same clock tick as its listing: it is listed again
     QCOMPARE(folder.soundOf(u'k').value_or(QString()), dir.filePath("k.ogg"));
+    // the whole folder taken away: no listing tells, the folder's absence does
+    QVERIFY(QDir(dir.path()).removeRecursively());
+    QVERIFY(!folder.soundOf(u'k'));
 }
 
 void TestSoundFolder::cache_data()
