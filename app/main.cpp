@@ -4,7 +4,6 @@
 #include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
 #include "main_window/form1.h"
-#include "platform/picture_memory.h"
 #include "sound/key_sound.h"
 #include "texts/texts.h"
 
