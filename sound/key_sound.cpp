@@ -20,7 +20,6 @@ KeySound::KeySound(QObject *parent, const QString &folderPath, int latencyMillis
     output->moveToThread(&outputThread);
     connect(output.get(), &SoundOutput::tell, this, &KeySound::tell);
     outputThread.start(QThread::TimeCriticalPriority);
-    QMetaObject::invokeMethod(output.get(), &SoundOutput::open);
     connect(&keyDecoder, &SoundDecodeThread::finished, this, &KeySound::keyDecoded);
     connect(&aheadDecoder, &SoundDecodeThread::finished, this, &KeySound::aheadDecoded);
     idle.setSingleShot(true);
@@ -36,6 +35,16 @@ KeySound::~KeySound()
         output.get(), [this] { output.reset(); }, Qt::BlockingQueuedConnection);
     outputThread.quit();
     outputThread.wait();
+}
+
+void KeySound::openOutput()
+{
+    // the sound server is first asked for once there is a sound file: a program without sounds
+    // is exactly as it was before there were sounds
+    if (outputOpened)
+        return;
+    outputOpened = true;
+    QMetaObject::invokeMethod(output.get(), &SoundOutput::open);
 }
 
 void KeySound::playNow(std::shared_ptr<const Pcm> sound)
@@ -64,6 +73,7 @@ void KeySound::keyPress(const QString &typed)
     const std::optional<QString> file = folder.soundOf(*last);
     if (!file)
         return;
+    openOutput();
     FileHandle handle = openRegularFile(*file);
     const std::optional<FileIdentity> identity = identityOf(handle);
     if (!identity) {
@@ -113,6 +123,8 @@ void KeySound::startWaiting()
 
 void KeySound::keep(const SoundOutcome &outcome, bool ahead)
 {
+    if (outcome.sound.pcm)
+        openOutput();
     sounds.insert(outcome.request.file, outcome.request.identity, outcome.sound);
     emit decoded(outcome.request.file, ahead);
 }
@@ -148,6 +160,8 @@ void KeySound::decodeAhead()
     if (scanned != folderScanned) {
         folderScanned = scanned;
         toDecodeAhead = scanned ? folder.filesKeysFind(codePage) : QStringList();
+        if (!toDecodeAhead.isEmpty())
+            openOutput();
     }
     while (!toDecodeAhead.isEmpty() && sounds.hasRoomFor(roomForOneMore)) {
         const QString file = toDecodeAhead.takeFirst();

@@ -25,7 +25,8 @@
 // starts at once from the cache; any other is decoded on a worker thread and starts when ready,
 // unless a later key has come by then. While no key is typed, the folder's sounds are decoded
 // ahead on a low-priority thread, as far as the cache holds them. A file that cannot be played
-// counts as missing and is told of once, as a line for standard error.
+// counts as missing and is told of once, as a line for standard error. The sound server is
+// first asked for when the folder is found to hold a sound file.
 class KeySound : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,7 @@ signals:
 private:
     void play(const QString &file, const CachedSound &sound);
     void playNow(std::shared_ptr<const Pcm> sound);
+    void openOutput();
     void keyDecoded(const SoundOutcome &outcome);
     void aheadDecoded(const SoundOutcome &outcome);
     void startWaiting();
@@ -69,6 +71,7 @@ private:
     // the window takes to paint a key
     QThread outputThread;
     std::unique_ptr<SoundOutput> output;
+    bool outputOpened = false;
     std::uint64_t latestKey = 0;
 
     SoundDecodeThread keyDecoder;

@@ -80,7 +80,7 @@ void SoundOutput::open()
         wentSilent(reasonOf(sink->error()));
         return;
     }
-    if (!running && toldSilent)
+    if (toldSilent)
         emit tell(soundTexts::soundServerBack());
     running = true;
     toldSilent = false;
@@ -98,15 +98,18 @@ void SoundOutput::wentSilent(const QString &reason)
     toSink = nullptr;
     playing.reset();
     feeding->stop();
-    if (!toldSilent)
-        emit tell(soundTexts::noSoundServer(reason));
-    toldSilent = true;
+    // told at the first sound that cannot be heard, not before: without one, nothing is missed
+    silentBecause = reason;
 }
 
 void SoundOutput::play(std::shared_ptr<const Pcm> sound)
 {
-    if (!running && sound && sinceLastTry.elapsed() >= retryMilliseconds)
+    if (!running && sound && sinceLastTry.isValid() && sinceLastTry.elapsed() >= retryMilliseconds)
         open();
+    if (!running && sound && !toldSilent) {
+        emit tell(soundTexts::noSoundServer(silentBecause));
+        toldSilent = true;
+    }
     playing = running ? std::move(sound) : nullptr;
     next = 0;
     if (!playing) {

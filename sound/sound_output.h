@@ -35,7 +35,7 @@ public:
                          QObject *parent = nullptr);
     ~SoundOutput() override;
 
-    // Connects to the sound server, or tells that there is none.
+    // Connects to the sound server. Where there is none, the first sound played says so.
     void open();
 
     // Plays the sound (48 kHz mono floats, as decodeSound gives them) at once, cutting the one
@@ -62,5 +62,6 @@ private:
     QTimer *feeding;      // a child, so that it moves to the output's thread with it
     bool running = false;
     bool toldSilent = false;
+    QString silentBecause;
     QElapsedTimer sinceLastTry;
 };

@@ -44,7 +44,7 @@ test_packages+=(espeak-ng ffmpeg jq)
 # make's phone M4A is decoded through GStreamer's MP4 demuxer and AAC decoder
 test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstreamer1.0-libav)
 # for the tests of the sound: a private sound server and its recorder, and makers of test sounds
-test_packages+=(pulseaudio pulseaudio-utils ffmpeg sox espeak-ng)
+test_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
 bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
 # for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them
 test_packages+=(weston sway xwayland)
