@@ -31,10 +31,10 @@ KeySound::KeySound(QObject *parent, const QString &folderPath, int latencyMillis
 
 KeySound::~KeySound()
 {
-    QMetaObject::invokeMethod(
-        output.get(), [this] { output.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(output.get(), "release", Qt::BlockingQueuedConnection);
     outputThread.quit();
     outputThread.wait();
+    // back on this thread: destroyed here, after its own thread has ended
 }
 
 void KeySound::openOutput()
@@ -44,15 +44,12 @@ void KeySound::openOutput()
     if (outputOpened)
         return;
     outputOpened = true;
-    QMetaObject::invokeMethod(output.get(), &SoundOutput::open);
+    QMetaObject::invokeMethod(output.get(), "open", Qt::QueuedConnection);
 }
 
 void KeySound::playNow(std::shared_ptr<const Pcm> sound)
 {
-    QMetaObject::invokeMethod(output.get(),
-                              [playing = output.get(), sound = std::move(sound)]() mutable {
-                                  playing->play(std::move(sound));
-                              });
+    output->post(std::move(sound));
 }
 
 void KeySound::keyPress(const QString &typed)

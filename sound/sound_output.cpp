@@ -5,6 +5,7 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QMutexLocker>
 
@@ -54,6 +55,10 @@ SoundOutput::SoundOutput(int latencyMilliseconds, QObject *parent)
 
 SoundOutput::~SoundOutput()
 {
+    // after release() on the output's thread, if it ran: the lock orders its last writes
+    // before everything this destructor and the members' do, for ThreadSanitizer too, which
+    // does not see Qt's own hand-over
+    const std::lock_guard handedOver(releaseLock);
     if (sink)
         sink->stop();
 }
@@ -100,6 +105,42 @@ void SoundOutput::wentSilent(const QString &reason)
     feeding->stop();
     // told at the first sound that cannot be heard, not before: without one, nothing is missed
     silentBecause = reason;
+}
+
+void SoundOutput::post(std::shared_ptr<const Pcm> sound)
+{
+    {
+        const std::lock_guard locked(postLock);
+        posted = std::move(sound);
+    }
+    QMetaObject::invokeMethod(this, "playPosted", Qt::QueuedConnection);
+}
+
+void SoundOutput::playPosted()
+{
+    std::optional<std::shared_ptr<const Pcm>> sound;
+    {
+        const std::lock_guard locked(postLock);
+        sound.swap(posted);
+    }
+    // a later post took the place of this one and is played by its own call
+    if (sound)
+        play(std::move(*sound));
+}
+
+void SoundOutput::release()
+{
+    const std::lock_guard handedOver(releaseLock);
+    feeding->stop();
+    toSink = nullptr;
+    playing.reset();
+    if (sink) {
+        sink->disconnect(this);
+        sink->stop();
+        sink.reset();
+    }
+    running = false;
+    moveToThread(QCoreApplication::instance()->thread());
 }
 
 void SoundOutput::play(std::shared_ptr<const Pcm> sound)

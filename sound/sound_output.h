@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class QAudioSink;
 
@@ -36,11 +38,18 @@ public:
     ~SoundOutput() override;
 
     // Connects to the sound server. Where there is none, the first sound played says so.
-    void open();
+    Q_INVOKABLE void open();
 
     // Plays the sound (48 kHz mono floats, as decodeSound gives them) at once, cutting the one
     // playing; none stops the one playing.
     void play(std::shared_ptr<const Pcm> sound);
+    // From any thread: the sound plays on the output's own thread as play() plays it. It goes
+    // over under a mutex of the program's, and the output's thread is woken by its name, so
+    // that nothing of the program's crosses threads inside Qt's own queue.
+    void post(std::shared_ptr<const Pcm> sound);
+    // On the output's thread: ends the stream and moves the output to the GUI thread, to be
+    // destroyed there once its own thread has ended.
+    Q_INVOKABLE void release();
     bool isRunning() const { return running; }
     int latencyMilliseconds() const { return latency; }
 
@@ -49,6 +58,7 @@ signals:
     void tell(const QString &line);
 
 private:
+    Q_INVOKABLE void playPosted();
     void feed();
     void stateChanged();
     void wentSilent(const QString &reason);
@@ -60,6 +70,9 @@ private:
     std::shared_ptr<const Pcm> playing;
     std::size_t next = 0; // the next sample of playing
     QTimer *feeding;      // a child, so that it moves to the output's thread with it
+    std::mutex postLock;
+    std::mutex releaseLock;
+    std::optional<std::shared_ptr<const Pcm>> posted;
     bool running = false;
     bool toldSilent = false;
     QString silentBecause;

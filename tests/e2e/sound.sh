@@ -36,6 +36,8 @@ pictures_work() {
 plus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a + b }'; }
 # sounding_after SECONDS: the recording holds sound after that time
 sounding_after() { ! silent "$1" "$(recorded_seconds)"; }
+# told_once PATTERN: standard error has exactly one line that matches
+told_once() { [ "$(grep -c "$1" "$work/stderr")" -eq 1 ]; }
 # earlier SECONDS SECONDS: whether the first is the earlier
 earlier() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
@@ -80,8 +82,9 @@ cuts)
     start_recording
     start_program "$folder"
     # l's long sound, cut by b as soon as it is heard
+    l_pressed=$(recorded_seconds)
     key l
-    hear_eventually "l starts its sound" l 0 0.3
+    check "l starts its sound" poll_until 5 quietly sounding_after "$l_pressed"
     key b
     hear_eventually "b says its sound" b
     check "b cut l: the rest of l is not in the recording" not_heard l 1.5 1.0
@@ -119,8 +122,9 @@ no_server)
     pictures_work
     key a b a
     check_eventually "keys go on as ever" screen_shows picture_corner=red
+    # told at the first sound that cannot be heard, once it is decoded
     check "the missing server is told once on standard error" \
-        test "$(grep -c '^bigletters: Zvok ni na voljo' "$work/stderr")" -eq 1
+        poll_until 10 told_once '^bigletters: Zvok ni na voljo'
     ;;
 server_killed)
     start_sound_server
