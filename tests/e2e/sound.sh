@@ -84,14 +84,15 @@ cuts)
     # l's long sound, cut by b as soon as it is heard
     l_pressed=$(recorded_seconds)
     key l
-    check "l starts its sound" poll_until 5 quietly sounding_after "$l_pressed"
+    # up to 15 s: a ThreadSanitizer build decodes its five seconds at the key that slowly
+    check "l starts its sound" poll_until 15 quietly sounding_after "$l_pressed"
     key b
     hear_eventually "b says its sound" b
     check "b cut l: the rest of l is not in the recording" not_heard l 1.5 1.0
     # a key without a sound stops the sound that plays, and adds silence
     l_pressed=$(recorded_seconds)
     key l
-    check "l sounds again" poll_until 5 quietly sounding_after "$l_pressed"
+    check "l sounds again" poll_until 15 quietly sounding_after "$l_pressed"
     l_heard=$(recorded_seconds)
     key x
     x_pressed=$(recorded_seconds)
