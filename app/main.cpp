@@ -1,19 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/platform_choice.h"
 #include "desktop/screen_saver_suspension.h"
+#include "desktop/session_bus.h"
 #include "desktop/single_instance.h"
 #include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
 #include "main_window/form1.h"
+#include "platform/picture_decoder.h"
 #include "sound/key_sound.h"
 #include "texts/texts.h"
 
 #include <QApplication>
 
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <span>
+
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
+    limitHeapsToTwo();
+    // both read by Qt as the application object is made
+    preferX11(std::span(argv, static_cast<std::size_t>(argc)));
+    keepFromStartingSessionBus();
     QApplication app(argc, argv);
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
@@ -25,7 +39,7 @@ int main(int argc, char *argv[])
         tellOnStandardError(texts::alreadyRunning());
         return 0;
     }
-    const ScreenSaverSuspension awake(texts::screenSaverHeldOff());
+    std::optional<ScreenSaverSuspension> awake(std::in_place, texts::screenSaverHeldOff());
 
     // --quiet: no sound at all, and no sound is looked for
     const bool quiet = app.arguments().contains(QStringLiteral("--quiet"));
@@ -50,5 +64,13 @@ int main(int argc, char *argv[])
         QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
     }
     form->open();
-    return app.exec();
+    const int status = app.exec();
+    // the window is gone already; a decode in one of Qt's readers cannot stop, and is left to
+    // the process's end rather than keep it for seconds
+    if (!form->decodesEnded(std::chrono::milliseconds(50))) {
+        awake.reset();
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }

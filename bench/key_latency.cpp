@@ -103,13 +103,17 @@ const std::vector<std::pair<std::string, FixturePicture>> fixtures{
     {"f.jpg", {6000, 4000, false, Texture::Grainy, letterColour('f')}},
     {"h.jpg", {6000, 4000, true, Texture::Grainy, letterColour('h')}},
     {"i.jpg", {6000, 4000, true, Texture::Grainy, letterColour('i')}},
+    // three new photos in a row, each overtaking the one before
+    {"j.jpg", {6000, 4000, true, Texture::Grainy, letterColour('j')}},
+    {"k.jpg", {6000, 4000, true, Texture::Grainy, letterColour('k')}},
+    {"t.jpg", {6000, 4000, true, Texture::Grainy, letterColour('t')}},
     {"empty.jpg", {400, 600, false, Texture::Flat, placeholderColour}},
 };
 
 void makeFixtures(const fs::path &folder)
 {
     // a new stamp when the fixtures change, so that old ones are drawn again
-    const fs::path stamp = folder / "fixtures-2.stamp";
+    const fs::path stamp = folder / "fixtures-3.stamp";
     if (fs::exists(stamp))
         return;
     std::printf("drawing the fixture pictures in %s\n", folder.c_str());
@@ -219,6 +223,74 @@ Samples runBurst(Bench &bench, Role role, const Rounds &rounds)
         std::printf("note: the %s showed an earlier picture after the burst's last one\n",
                     role == Role::Program ? "program" : "bare floor");
     return samples;
+}
+
+// Three keys whose photos (24 MP progressive) were all made new just before: the last one shows
+// within one decode only if the two overtaken decodes give way to it.
+Samples runNewPhotos(Bench &bench, Role role, const Rounds &rounds)
+{
+    bench.focus(role);
+    bench.tap(role, 'b', false);
+    bench.waitIdle(role);
+    bench.focus(role);
+    for (const char key : {'j', 'k', 't'})
+        bench.restage(role, key);
+    for (const char key : {'j', 'k', 't'}) {
+        bench.x(role).press(key);
+        bench.x(role).release(key);
+    }
+    bench.x(role).flush();
+    const Clock::time_point sent = Clock::now();
+    bool outOfOrder = false;
+    Samples samples;
+    if (const auto shown = bench.waitForPicture(role, 't', sent, rounds.stuckMs, outOfOrder))
+        samples.add(*shown);
+    else
+        samples.timeouts++;
+    if (outOfOrder)
+        std::printf("note: the %s showed an earlier photo after the last one\n",
+                    role == Role::Program ? "program" : "bare floor");
+    return samples;
+}
+
+// The hot spot double-clicked 50 ms into the decode of a new progressive photo: how long until
+// the window is off the screen, and until the process has ended. The program only.
+std::pair<Samples, Samples> runQuits(Bench &bench, int count)
+{
+    Samples windowGone, ended;
+    const Point hotSpot{988, 36};
+    for (int i = 0; i < count; ++i) {
+        bench.start(Role::Program);
+        bench.focus(Role::Program);
+        bench.tap(Role::Program, 'b', false);
+        bench.waitIdle(Role::Program);
+        bench.focus(Role::Program);
+        bench.restage(Role::Program, 'h');
+        const XDisplay &x = bench.x(Role::Program);
+        x.press('h');
+        x.release('h');
+        x.flush();
+        pause(50);
+        x.doubleClick(hotSpot);
+        x.flush();
+        const Clock::time_point sent = Clock::now();
+        std::optional<double> gone;
+        while (msSince(sent) < 5000) {
+            if (!gone && !x.findWindow(0, "Form1"))
+                gone = msSince(sent);
+            if (!bench.contender(Role::Program).process->alive()) {
+                ended.add(msSince(sent));
+                break;
+            }
+            pause(0.2);
+        }
+        if (gone)
+            windowGone.add(*gone);
+        else
+            windowGone.timeouts++;
+        bench.stop(Role::Program);
+    }
+    return {windowGone, ended};
 }
 
 // The key h held down, repeating as X repeats a held key (after 660 ms, 25 times a second), then
@@ -334,9 +406,14 @@ int main(int argc, char *argv[])
             bench.stop(role);
         }
 
-        report.burst(runQueueCase(bench, rounds.bursts, rounds, runBurst), decodeMs);
+        report.burst("200-key burst, last key",
+                     runQueueCase(bench, rounds.bursts, rounds, runBurst), decodeMs);
+        report.burst("3 new photos, last key",
+                     runQueueCase(bench, rounds.bursts, rounds, runNewPhotos), decodeMs);
         report.hold(runQueueCase(bench, rounds.holds, rounds, runHold));
         report.startup(runStartups(bench, rounds.startups));
+        const auto [windowGone, ended] = runQuits(bench, rounds.bursts);
+        report.quit(windowGone, ended);
         report.memory(resident);
         report.print();
     } catch (const std::exception &error) {

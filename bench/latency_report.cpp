@@ -68,14 +68,28 @@ void Report::pictureCase(const std::string &name, const std::array<Samples, 3> &
          within(label[program].median(), label[bare].median(), 1.3)});
 }
 
-void Report::burst(const std::array<Samples, 3> &samples, double decodeMs)
+void Report::burst(const std::string &name, const std::array<Samples, 3> &samples, double decodeMs)
 {
     const double limit = decodeMs + 50;
     char goal[64];
     std::snprintf(goal, sizeof goal, "<= one decode + 50 ms = %s ms", number(limit).c_str());
-    add({"200-key burst, last key", cells(samples),
-         times(samples[program].median() / samples[bare].median(), "bare"), goal,
+    add({name, cells(samples), times(samples[program].median() / samples[bare].median(), "bare"),
+         goal,
          std::isfinite(limit) ? std::optional(samples[program].p99() <= limit) : std::nullopt});
+}
+
+void Report::quit(const Samples &windowGone, const Samples &ended)
+{
+    add({"hot spot mid-decode, window gone",
+         {cell(windowGone), "-", "-"},
+         "-",
+         "<= 100 ms",
+         windowGone.empty() ? std::nullopt : std::optional(windowGone.p99() <= 100)});
+    add({"hot spot mid-decode, process ended",
+         {cell(ended), "-", "-"},
+         "-",
+         "<= 100 ms",
+         ended.empty() ? std::nullopt : std::optional(ended.p99() <= 100)});
 }
 
 void Report::hold(const std::array<Samples, 3> &samples)

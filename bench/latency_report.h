@@ -19,7 +19,10 @@ public:
 
     void pictureCase(const std::string &name, const std::array<Samples, 3> &seen,
                      const std::array<Samples, 3> &first, const std::array<Samples, 3> &label);
-    void burst(const std::array<Samples, 3> &times, double decodeMs);
+    void burst(const std::string &name, const std::array<Samples, 3> &times, double decodeMs);
+    // the hot spot double-clicked while a photo decodes: until the window is gone, and until
+    // the process has ended
+    void quit(const Samples &windowGone, const Samples &ended);
     void hold(const std::array<Samples, 3> &times);
     void startup(const std::array<Samples, 3> &times);
     void memory(const std::array<long, 3> &residentKb);

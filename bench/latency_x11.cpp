@@ -111,6 +111,17 @@ void XDisplay::release(char letter) const
                         XCB_NONE, 0, 0, 0);
 }
 
+void XDisplay::doubleClick(Point at) const
+{
+    xcb_connection_t *c = connection.get();
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, roots.at(0),
+                        static_cast<int16_t>(at.x), static_cast<int16_t>(at.y), 0);
+    for (int click = 0; click < 2; ++click) {
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+}
+
 std::vector<Rgb> XDisplay::pixels(int screen, const std::vector<Point> &points) const
 {
     xcb_connection_t *c = connection.get();

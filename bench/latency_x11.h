@@ -44,6 +44,8 @@ public:
     // XTEST key events for a lower-case letter; nothing is sent before flush().
     void press(char letter) const;
     void release(char letter) const;
+    // XTEST: the pointer to a point of the first screen, and two clicks of its left button.
+    void doubleClick(Point at) const;
     void flush() const { xcb_flush(connection.get()); }
 
     // The colours of a few pixels of a screen, asked for at once: one round trip.

@@ -13,8 +13,8 @@ class FocusKeeper : public QObject
     Q_OBJECT
 
 public:
-    // window: the program's full-screen window, which owns the keeper
-    explicit FocusKeeper(QWidget *window);
+    // kept: the program's full-screen window, which owns the keeper
+    explicit FocusKeeper(QWidget *kept);
 
 private:
     void focusChanged();

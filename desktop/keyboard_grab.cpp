@@ -36,6 +36,24 @@ void KeyboardGrab::take()
         retry->start();
 }
 
+void KeyboardGrab::allowGrabOnXwayland()
+{
+    // mutter lets an Xwayland client's grab keep the shell's own shortcuts (the overview,
+    // Alt+Tab) from working only for a window whose client asks first; other servers and window
+    // managers pass the message by
+    xcb_connection_t *connection = x11Connection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = x11Atom(connection, "_XWAYLAND_MAY_GRAB_KEYBOARD");
+    message.data.data32[0] = 1;
+    xcb_send_event(connection, false, x11RootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
 void KeyboardGrab::release()
 {
     retry->stop();
@@ -47,11 +65,21 @@ void KeyboardGrab::release()
     held = false;
 }
 
+void KeyboardGrab::takeAgain()
+{
+    retry->stop();
+    held = false;
+    take();
+}
+
 void KeyboardGrab::attempt()
 {
     xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
+    // before every attempt: mutter reads the message only for a window it manages, which it
+    // does from the window's mapping on, and the first attempts come before
+    allowGrabOnXwayland();
     // owner events: keys still reach the program's window that has the focus, so Tab and the
     // focus between the picture and the hot spot work as without the grab
     const auto cookie =
@@ -68,14 +96,4 @@ void KeyboardGrab::attempt()
             emit gaveUp();
         gaveUpBefore = true;
     }
-}
-
-GrabPause::GrabPause(KeyboardGrab &paused) : grab(paused)
-{
-    grab.release();
-}
-
-GrabPause::~GrabPause()
-{
-    grab.take();
 }

@@ -15,13 +15,15 @@ class KeyboardGrab : public QObject
     Q_OBJECT
 
 public:
-    // window: a top-level widget, which owns the grab
-    explicit KeyboardGrab(QWidget *window);
+    // grabbing: a top-level widget, which owns the grab
+    explicit KeyboardGrab(QWidget *grabbing);
     ~KeyboardGrab() override;
 
     // Takes the grab now, or keeps trying until it is taken or the time is up.
     void take();
     void release();
+    // The server drops a grab whose window is unmapped, without a word: takes it anew.
+    void takeAgain();
     bool isHeld() const { return held; }
 
 signals:
@@ -30,23 +32,11 @@ signals:
 
 private:
     void attempt();
+    void allowGrabOnXwayland();
 
     QWidget *window;
     QTimer *retry;
     QElapsedTimer trying;
     bool held = false;
     bool gaveUpBefore = false;
-};
-
-// Releases the grab for its lifetime, so that a modal box takes Enter, and takes it again after.
-class GrabPause
-{
-public:
-    explicit GrabPause(KeyboardGrab &grab);
-    ~GrabPause();
-    GrabPause(const GrabPause &) = delete;
-    GrabPause &operator=(const GrabPause &) = delete;
-
-private:
-    KeyboardGrab &grab;
 };

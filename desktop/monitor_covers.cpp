@@ -2,6 +2,7 @@
 #include "monitor_covers.h"
 
 #include "desktop/taskbar.h"
+#include "desktop/window_keeper.h"
 #include "desktop/window_layer.h"
 
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ std::unique_ptr<QWidget> coverFor(QScreen *screen, const QColor &colour)
     // not showFullScreen(), which would ask for the focus the cover must not take
     cover->setWindowState(Qt::WindowFullScreen);
     cover->show();
+    new WindowKeeper(cover.get(), {});
     return cover;
 }
 

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen_saver_suspension.h"
 
+#include "desktop/session_bus.h"
+#include "desktop/user_message.h"
 #include "desktop/x11_connection.h"
+#include "texts/texts.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QDir>
-#include <QFileInfo>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 #include <xcb/screensaver.h>
 
@@ -18,24 +19,17 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
 
-// Only a bus that is already there: asking for the session bus with none would make libdbus
-// start a bus of its own for the display, which outlives the program.
-bool sessionBusExists()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(QDir(runtime).filePath(QStringLiteral("bus"))).exists();
-}
+// how long the desktop's service may take to answer, in milliseconds: the start goes on
+// meanwhile, and the way out waits no longer than this
+constexpr int answerWithin = 500;
 
-std::optional<QDBusInterface> desktopScreenSaver()
+QDBusMessage screenSaverCall(const QString &method, const QVariantList &arguments)
 {
-    if (!sessionBusExists())
-        return std::nullopt;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(service))
-        return std::nullopt;
-    return std::make_optional<QDBusInterface>(service, path, service, bus);
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, method);
+    call.setArguments(arguments);
+    // a desktop without the service has no screen saver of its own to hold off
+    call.setAutoStartService(false);
+    return call;
 }
 
 } // namespace
@@ -43,18 +37,31 @@ std::optional<QDBusInterface> desktopScreenSaver()
 ScreenSaverSuspension::ScreenSaverSuspension(const QString &reason)
 {
     if (xcb_connection_t *connection = x11Connection()) {
-        // the server counts suspensions per client and drops this one when the client goes, so a
-        // crash cannot leave the screen saver off
-        xcb_screensaver_suspend(connection, 1);
-        xcb_flush(connection);
-        serverSuspended = true;
+        if (x11HasExtension(connection, &xcb_screensaver_id)) {
+            // the server counts suspensions per client and drops this one when the client goes,
+            // so a crash cannot leave the screen saver off
+            xcb_screensaver_suspend(connection, 1);
+            xcb_flush(connection);
+            serverSuspended = true;
+        } else {
+            tellOnStandardError(texts::extensionMissing(QStringLiteral("MIT-SCREEN-SAVER"),
+                                                        texts::serverScreenSaverLost()));
+        }
     }
-    if (auto desktop = desktopScreenSaver()) {
-        const QDBusReply<uint> cookie =
-            desktop->call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(), reason);
-        if (cookie.isValid())
-            desktopCookie = cookie.value();
-    }
+    if (!sessionBusExists())
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    desktopAnswer = std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(
+        screenSaverCall(QStringLiteral("Inhibit"), {QCoreApplication::applicationName(), reason}),
+        answerWithin));
+    QObject::connect(desktopAnswer.get(), &QDBusPendingCallWatcher::finished,
+                     [this](QDBusPendingCallWatcher *answer) {
+                         const QDBusPendingReply<uint> cookie = *answer;
+                         if (cookie.isValid())
+                             desktopCookie = cookie.value();
+                     });
 }
 
 ScreenSaverSuspension::~ScreenSaverSuspension()
@@ -65,8 +72,13 @@ ScreenSaverSuspension::~ScreenSaverSuspension()
             xcb_flush(connection);
         }
     }
-    if (desktopCookie) {
-        if (auto desktop = desktopScreenSaver())
-            desktop->call(QStringLiteral("UnInhibit"), *desktopCookie);
-    }
+    // an Inhibit still unanswered is dropped: the service lets an inhibition go when the
+    // program's bus connection goes, as it does when a program crashes
+    if (!desktopCookie)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // waited for, briefly, so that the call leaves before the connection closes
+    QDBusPendingCall letGo =
+        bus.asyncCall(screenSaverCall(QStringLiteral("UnInhibit"), {*desktopCookie}), answerWithin);
+    letGo.waitForFinished();
 }

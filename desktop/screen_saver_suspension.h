@@ -3,11 +3,15 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QDBusPendingCallWatcher;
 
 // Keeps the screen from blanking, dimming or locking for its lifetime: it suspends the X server's
 // screen saver and display power saving, and asks the desktop's screen saver service, where a
-// session bus offers one, to hold off. Both are resumed when it ends.
+// session bus offers one, to hold off. Both are resumed when it ends. The service is asked
+// without waiting for it, so a service that never answers delays nothing.
 class ScreenSaverSuspension
 {
 public:
@@ -19,5 +23,6 @@ public:
 
 private:
     bool serverSuspended = false;
+    std::unique_ptr<QDBusPendingCallWatcher> desktopAnswer;
     std::optional<uint> desktopCookie;
 };

@@ -2,6 +2,7 @@
 #include "x11_connection.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <qguiapplication_platform.h>
 
 #include <cstdint>
@@ -21,6 +22,12 @@ xcb_window_t x11RootWindow(xcb_connection_t *connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+bool x11HasExtension(xcb_connection_t *connection, xcb_extension_t *extension)
+{
+    const xcb_query_extension_reply_t *offered = xcb_get_extension_data(connection, extension);
+    return offered && offered->present;
+}
+
 xcb_atom_t x11Atom(xcb_connection_t *connection, const char *name)
 {
     const auto cookie =
@@ -28,4 +35,17 @@ xcb_atom_t x11Atom(xcb_connection_t *connection, const char *name)
     const XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::optional<QSize> x11WindowSize(const QWindow *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window)
+        return std::nullopt;
+    const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window->winId())),
+        nullptr));
+    if (!geometry)
+        return std::nullopt;
+    return QSize(geometry->width, geometry->height);
 }

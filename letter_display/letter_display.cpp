@@ -4,20 +4,27 @@
 #include "letter_display/letter.h"
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 LetterDisplay::LetterDisplay(QSize pictureArea, QObject *parent, const QString &folderPath)
-    : QObject(parent), area(pictureArea), folder(folderPath), aheadDecoder(QThread::LowestPriority)
+    : QObject(parent), area(pictureArea), folder(folderPath),
+      listing(folderPath, PictureFolder::extensions())
 {
-    for (std::size_t lane = 0; lane < keyLanes.size(); ++lane)
-        connect(&keyLanes[lane].decoder, &BackgroundDecoder::finished, this,
-                [this, lane](const DecodeOutcome &outcome) { keyDecoded(lane, outcome); });
-    connect(&aheadDecoder, &BackgroundDecoder::finished, this, &LetterDisplay::aheadDecoded);
+    connect(&decoders, &DecodeScheduler::keyDecoded, this, &LetterDisplay::keyDecoded);
+    connect(&decoders, &DecodeScheduler::aheadDecoded, this, &LetterDisplay::aheadDecoded);
+    connect(&listing, &FolderListing::listed, this, &LetterDisplay::folderListed);
     idle.setSingleShot(true);
     idle.setInterval(idleBeforeDecodingAhead);
     connect(&idle, &QTimer::timeout, this, &LetterDisplay::decodeAhead);
-    // the start is the first idle time
-    idle.start();
+}
+
+void LetterDisplay::setPictureArea(QSize devicePixels)
+{
+    area = devicePixels;
+    // what was decoded ahead before would be of the wrong size: nothing was
+    if (!std::exchange(areaKnown, true))
+        idle.start();
 }
 
 std::optional<KeyShown> LetterDisplay::keyPress(const QString &typed)
@@ -33,26 +40,55 @@ std::optional<KeyShown> LetterDisplay::keyPress(const QString &typed)
         return std::nullopt;
 
     ++latestKey;
-    idle.start();
+    pending.reset();
+    waitingForListing.reset();
+    recheck.reset();
+    if (areaKnown)
+        idle.start();
     KeyShown shown;
     shown.caption = withoutAccessKeyMarkers(capitalOf(*last, codePage));
     shown.picture = ownPicture(*last);
-    // a key shown at once leaves nothing for an older key to wait for
-    if (shown.picture)
-        waiting.reset();
     return shown;
 }
 
 std::optional<PictureShown> LetterDisplay::ownPicture(QChar typed)
 {
-    // the exact name, or a name as a parent made it: another case, .JPG, č as c + caron
-    PictureFolder::Opened own = folder.open(typed);
-    if (own.path.isEmpty())
+    const std::optional<QString> exact = folder.exactPath(typed);
+    if (!exact)
         return placeholder(PictureProblem::Missing);
-    if (!own.file.isOpen())
-        return placeholder(problemOf(own.file));
-    return decodeFor({latestKey, Stage::OwnPicture, PictureProblem::None}, own.path,
-                     std::move(own.file));
+    FileHandle file = Exist(*exact);
+    if (file.error() == OpenError::Missing) {
+        // a name as a parent made it: another case, .JPG, č as c + caron
+        const FolderListing::Snapshot listed = listing.latest();
+        if (!listed.names) {
+            // the first listing is under way
+            decoders.overtakeKeys();
+            waitingForListing = typed;
+            pending = PendingKey{latestKey, Stage::OwnPicture, PictureProblem::None, QString()};
+            return std::nullopt;
+        }
+        // the folder may have changed since, even where no change has been told yet: the key
+        // does not wait for a listing, and the next one brings another picture should it name
+        // another file
+        recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
+        return otherSpelling(typed, *listed.names);
+    }
+    if (!file.isOpen())
+        return placeholder(problemOf(file));
+    return decodeFor({latestKey, Stage::OwnPicture, PictureProblem::None, *exact}, *exact,
+                     std::move(file));
+}
+
+std::optional<PictureShown> LetterDisplay::otherSpelling(QChar typed, const FolderNames &listed)
+{
+    const std::optional<QString> other = folder.alternative(typed, listed);
+    if (!other)
+        return placeholder(PictureProblem::Missing);
+    FileHandle file = Exist(*other);
+    if (!file.isOpen())
+        return placeholder(problemOf(file));
+    return decodeFor({latestKey, Stage::OwnPicture, PictureProblem::None, *other}, *other,
+                     std::move(file));
 }
 
 std::optional<PictureShown> LetterDisplay::ownPictureDecoded(const QString &file,
@@ -69,8 +105,8 @@ std::optional<PictureShown> LetterDisplay::placeholder(PictureProblem ownProblem
     FileHandle file = Exist(folder.placeholderPath());
     if (!file.isOpen())
         return noPlaceholder(ownProblem, problemOf(file), file.errorString());
-    return decodeFor({latestKey, Stage::Placeholder, ownProblem}, folder.placeholderPath(),
-                     std::move(file));
+    return decodeFor({latestKey, Stage::Placeholder, ownProblem, folder.placeholderPath()},
+                     folder.placeholderPath(), std::move(file));
 }
 
 PictureShown LetterDisplay::placeholderDecoded(PictureProblem ownProblem,
@@ -84,6 +120,7 @@ PictureShown LetterDisplay::placeholderDecoded(PictureProblem ownProblem,
 PictureShown LetterDisplay::noPlaceholder(PictureProblem ownProblem, PictureProblem problem,
                                           const QString &detail)
 {
+    decoders.overtakeKeys();
     PictureShown shown{QImage(), QString(), ownProblem, std::nullopt};
     // once a run is enough: the child goes on typing, and the area stays empty
     if (!placeholderTroubleTold) {
@@ -93,125 +130,177 @@ PictureShown LetterDisplay::noPlaceholder(PictureProblem ownProblem, PictureProb
     return shown;
 }
 
-std::optional<PictureShown> LetterDisplay::decodeFor(PendingKey pending, const QString &file,
+std::optional<PictureShown> LetterDisplay::decodeFor(PendingKey key, const QString &file,
                                                      FileHandle handle)
 {
     const std::optional<FileIdentity> identity = identityOf(handle);
     if (!identity) {
         const LoadedPicture unreadable{QImage(), PictureProblem::Unreadable, handle.errorString()};
-        return resume(pending, DecodeOutcome{{file, {}, area}, true, unreadable});
+        return resume(key, DecodeOutcome{{file, {}, area}, true, unreadable});
     }
     DecodeRequest request{file, *identity, area};
-    if (const std::optional<LoadedPicture> cached = pictures.find(file, *identity, area))
-        return resume(pending, DecodeOutcome{std::move(request), true, *cached});
-
-    // a decode that already runs for the same file is the one to wait for, even a decode ahead
-    for (KeyLane &lane : keyLanes) {
-        if (lane.decoder.isBusy() && lane.decoder.current() == request) {
-            lane.forKey = pending;
-            waiting.reset();
-            return std::nullopt;
-        }
+    if (const std::optional<LoadedPicture> cached = pictures.find(file, *identity, area)) {
+        // shown at once: whatever still decodes for an older key is of no use now
+        decoders.overtakeKeys();
+        return resume(key, DecodeOutcome{std::move(request), true, *cached});
     }
-    if (aheadDecoder.isBusy() && aheadDecoder.current() == request) {
-        aheadDecoderFor = pending;
-        waiting.reset();
-        return std::nullopt;
-    }
-    // the one waiting before, if any, was for a key overtaken now: it is never started
-    waiting.emplace(WaitingDecode{pending, std::move(request), std::move(handle)});
-    startWaitingDecode();
+    pending = key;
+    decoders.decodeForKey(key.key, std::move(request), std::move(handle));
     return std::nullopt;
 }
 
-std::optional<PictureShown> LetterDisplay::resume(const PendingKey &pending,
+std::optional<PictureShown> LetterDisplay::resume(const PendingKey &key,
                                                   const DecodeOutcome &outcome)
 {
-    if (pending.stage == Stage::OwnPicture)
+    if (key.stage == Stage::OwnPicture)
         return ownPictureDecoded(outcome.request.file, outcome.picture);
-    return placeholderDecoded(pending.ownPicture, outcome.picture);
+    return placeholderDecoded(key.ownProblem, outcome.picture);
 }
 
-void LetterDisplay::startWaitingDecode()
-{
-    const auto free = std::find_if(keyLanes.begin(), keyLanes.end(),
-                                   [](const KeyLane &lane) { return !lane.decoder.isBusy(); });
-    if (!waiting || free == keyLanes.end())
-        return;
-    WaitingDecode next = std::move(*waiting);
-    waiting.reset();
-    free->forKey = next.pending;
-    free->decoder.start(std::move(next.request), std::move(next.file));
-}
-
-void LetterDisplay::keyDecoded(std::size_t lane, const DecodeOutcome &outcome)
+void LetterDisplay::keep(const DecodeOutcome &outcome, bool ahead)
 {
     // kept whether or not its key is still the latest: the same file may well be typed again
     pictures.insert(outcome.request.file, outcome.request.identity, outcome.request.area,
                     outcome.picture);
-    emit decoded(outcome.request.file, false);
-    const std::optional<PendingKey> pending = std::exchange(keyLanes[lane].forKey, std::nullopt);
-    if (pending && pending->key == latestKey) {
-        if (const std::optional<PictureShown> shown = resume(*pending, outcome))
-            emit pictureReady(*shown);
+    if (pictures.racyUntilNs(outcome.request.file, outcome.request.area) &&
+        !toVerify.contains(outcome.request.file)) {
+        toVerify.append(outcome.request.file);
+        QTimer::singleShot(0, this, [this] { verifyAhead(); });
     }
-    startWaitingDecode();
-    if (!keyWorkPending())
+    emit decoded(outcome.request.file, ahead);
+}
+
+void LetterDisplay::bring(std::optional<PictureShown> shown)
+{
+    if (shown && !ending)
+        emit pictureReady(*shown);
+}
+
+bool LetterDisplay::waitsFor(std::uint64_t key, const QString &file) const
+{
+    return key != 0 && key == latestKey && pending && pending->key == key && pending->file == file;
+}
+
+void LetterDisplay::keyDecoded(std::uint64_t key, const DecodeOutcome &outcome)
+{
+    keep(outcome, false);
+    if (waitsFor(key, outcome.request.file))
+        bring(resume(*std::exchange(pending, std::nullopt), outcome));
+    if (!decoders.keyWorkPending() && areaKnown && !ending)
         idle.start();
+    verifyAhead();
 }
 
-void LetterDisplay::aheadDecoded(const DecodeOutcome &outcome)
+void LetterDisplay::aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome)
 {
-    if (outcome.decoded) {
-        pictures.insert(outcome.request.file, outcome.request.identity, outcome.request.area,
-                        outcome.picture);
-        emit decoded(outcome.request.file, true);
-    }
-    const std::optional<PendingKey> pending = std::exchange(aheadDecoderFor, std::nullopt);
-    if (pending && pending->key == latestKey) {
-        // a quick picture the header check passed over is decoded for its key after all
-        std::optional<PictureShown> shown;
+    if (outcome.decoded)
+        keep(outcome, true);
+    else if (outcome.stopped)
+        // a key's decode came first; this one is taken up again later
+        (pictures.racyUntilNs(outcome.request.file, outcome.request.area) ? toVerify
+                                                                          : toDecodeAhead)
+            .prepend(outcome.request.file);
+    if (waitsFor(key, outcome.request.file)) {
+        const PendingKey waited = *std::exchange(pending, std::nullopt);
+        // a quick picture the decode ahead passed over, or a state newer than it saw, is decoded
+        // for its key after all
         if (outcome.decoded)
-            shown = resume(*pending, outcome);
+            bring(resume(waited, outcome));
         else
-            shown = decodeFor(*pending, outcome.request.file, Exist(outcome.request.file));
-        if (shown)
-            emit pictureReady(*shown);
+            bring(decodeFor(waited, outcome.request.file, Exist(outcome.request.file)));
     }
-    if (!keyWorkPending() && !idle.isActive())
+    if (!decoders.keyWorkPending() && !idle.isActive())
         decodeAhead();
+    else
+        verifyAhead();
 }
 
-bool LetterDisplay::keyWorkPending() const
+void LetterDisplay::folderListed()
 {
-    return waiting || aheadDecoderFor ||
-           std::any_of(keyLanes.begin(), keyLanes.end(),
-                       [](const KeyLane &lane) { return lane.decoder.isBusy(); });
+    const FolderListing::Snapshot listed = listing.latest();
+    if (waitingForListing && pending && pending->key == latestKey) {
+        const QChar typed = *std::exchange(waitingForListing, std::nullopt);
+        pending.reset();
+        recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
+        bring(otherSpelling(typed, *listed.names));
+    } else if (recheck && recheck->key == latestKey) {
+        std::optional<QString> now = folder.alternative(recheck->typed, *listed.names);
+        if (now != recheck->chosen) {
+            recheck->chosen = std::move(now);
+            pending.reset();
+            bring(otherSpelling(recheck->typed, *listed.names));
+        }
+    }
+    // new files to decode ahead, once the keys leave time for it
+    if (areaKnown && !ending && !idle.isActive() && !decoders.keyWorkPending())
+        idle.start();
 }
 
 void LetterDisplay::decodeAhead()
 {
     // keys come first: the decode ahead goes on when they leave the program idle again
-    if (keyWorkPending() || aheadDecoder.isBusy())
+    if (ending || !areaKnown || waitingForListing || decoders.keyWorkPending() ||
+        decoders.isDecodingAhead())
         return;
-    const std::optional<FileIdentity> scanned = identityOf(folder.path());
-    if (scanned != folderScanned) {
-        folderScanned = scanned;
-        toDecodeAhead = scanned ? folder.filesKeysOpen(codePage) : QStringList();
+    if (verifyAhead())
+        return;
+    const FolderListing::Snapshot listed = listing.latest();
+    if (!listed.names)
+        return;
+    if (listed.generation != aheadFrom) {
+        aheadFrom = listed.generation;
+        toDecodeAhead = folder.pathsKeysName(*listed.names, codePage);
     }
     const qsizetype pictureBytes = qsizetype(area.width()) * area.height() * 4;
-    while (!toDecodeAhead.isEmpty() && pictures.hasRoomFor(pictureBytes)) {
-        const QString file = toDecodeAhead.takeFirst();
-        FileHandle handle = Exist(file);
-        const std::optional<FileIdentity> identity = identityOf(handle);
-        if (!identity || pictures.contains(file, *identity, area))
-            continue;
-        aheadDecoder.start({file, *identity, area}, std::move(handle), true);
+    if (toDecodeAhead.isEmpty() || !pictures.hasRoomFor(pictureBytes))
         return;
-    }
+    const QString file = toDecodeAhead.takeFirst();
+    // opened, compared with the state the cache holds and decoded on the decoder's thread
+    decoders.decodeAhead(file, area, pictures.heldState(file, area));
 }
 
-FileHandle LetterDisplay::Exist(const QString &file)
+bool LetterDisplay::verifyAhead()
 {
-    return openRegularFile(file);
+    if (toVerify.isEmpty())
+        return false;
+    // keys come first; the next key's decode or the end of this one asks again
+    if (ending || !areaKnown || waitingForListing || decoders.keyWorkPending() ||
+        decoders.isDecodingAhead())
+        return true;
+    while (!toVerify.isEmpty()) {
+        const QString file = toVerify.first();
+        const std::optional<std::int64_t> until = pictures.racyUntilNs(file, area);
+        if (!until) {
+            // decoded again for a key since, or put out
+            toVerify.removeFirst();
+            continue;
+        }
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const std::int64_t left = *until - (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+        if (left > 0) {
+            // a file dated in the future stays racy: looked at again once a minute at most
+            const auto ms = static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, 60'000));
+            QTimer::singleShot(ms, this, [this] { verifyAhead(); });
+            return true;
+        }
+        toVerify.removeFirst();
+        decoders.decodeAhead(file, area, std::nullopt, true);
+        return true;
+    }
+    return false;
+}
+
+void LetterDisplay::stopDecoding()
+{
+    ending = true;
+    idle.stop();
+    pending.reset();
+    waitingForListing.reset();
+    decoders.stopAll();
+}
+
+bool LetterDisplay::waitForDecodes(std::chrono::milliseconds longest)
+{
+    return decoders.waitForDone(longest);
 }

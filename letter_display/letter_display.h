@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "letter_display/background_decoder.h"
+#include "letter_display/decode_scheduler.h"
+#include "letter_display/folder_listing.h"
 #include "letter_display/letter.h"
 #include "letter_display/picture_cache.h"
 #include "letter_display/picture_folder.h"
@@ -9,6 +10,7 @@
 #include "platform/file_access.h"
 #include "platform/picture_decoder.h"
 
+#include <QChar>
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -16,9 +18,9 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <array>
-#include <cstddef>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // A picture that could not be shown, for the user to be told of.
@@ -32,10 +34,10 @@ struct PictureTrouble
 // The picture a key press shows.
 struct PictureShown
 {
-    QImage picture;      // the picture of Picture1; null leaves the area empty
+    QImage image;        // the picture of Picture1; null leaves the area empty
     QString pictureFile; // the file the picture came from; empty when there is none
     // why the character's own picture is not the one shown; None when it is
-    PictureProblem ownPicture = PictureProblem::None;
+    PictureProblem ownProblem = PictureProblem::None;
     // the placeholder's problem, only the first time in a run that it has one
     std::optional<PictureTrouble> tellOnce;
 };
@@ -52,12 +54,13 @@ struct KeyShown
 // What a key press decides, with no window: the capital for the label, the picture from the
 // folder Slike under the current directory or the placeholder, and a problem to tell.
 //
-// The key itself never waits for a decode. Its file is opened and looked at with one fstat at
-// the key; a picture decoded before from the same state of the file comes from the cache, any
-// other is decoded on a worker thread and brought by pictureReady. Only the latest key's picture
-// is ever brought: a decode that a later key has made useless is not started, or its picture is
-// kept in the cache and not shown. While no key is typed, the folder's slow pictures are decoded
-// ahead on a low-priority thread, as far as the cache holds them without putting any out.
+// The key itself never waits for a decode, nor for a listing of the folder. Its file is opened
+// and looked at with one fstat at the key; a picture decoded before from the same state of the
+// file comes from the cache, any other is decoded on a worker thread (DecodeScheduler) and
+// brought by pictureReady. Only the latest key's picture is ever brought. A key whose exact name
+// is missing looks for its other spellings in the folder's latest listing, made on a thread of
+// its own, and waits for it where the folder changed since. While no key is typed, the folder's
+// slow pictures are decoded ahead, as far as the cache holds them without putting any out.
 class LetterDisplay : public QObject
 {
     Q_OBJECT
@@ -73,14 +76,13 @@ public:
     std::optional<KeyShown> keyPress(const QString &typed);
 
     // The picture area's size in the screen's own pixels, where the window is scaled, so that a
-    // picture shows one of its pixels on each of them.
-    void setPictureArea(QSize devicePixels) { area = devicePixels; }
+    // picture shows one of its pixels on each of them. Decoding ahead starts once it is known.
+    void setPictureArea(QSize devicePixels);
 
-    // The file opened for reading, or why it could not be: a probe whose handle the decoder goes
-    // on with, so that a key opens its picture once.
-    static FileHandle Exist(const QString &file);
-
-    const PictureCache &cache() const { return pictures; }
+    // Stops every decode that can stop, and starts none any more: the program is ending.
+    void stopDecoding();
+    // Whether no decode runs any more after at most this long.
+    bool waitForDecodes(std::chrono::milliseconds longest);
 
     // How long the program waits after a key before it decodes ahead, in milliseconds.
     static constexpr int idleBeforeDecodingAhead = 250;
@@ -97,58 +99,62 @@ private:
         OwnPicture,
         Placeholder
     };
-    // a key whose picture is still being decoded
+    // the latest key, while its picture is still being looked for or decoded
     struct PendingKey
     {
         std::uint64_t key = 0;
         Stage stage = Stage::OwnPicture;
-        PictureProblem ownPicture = PictureProblem::None;
+        PictureProblem ownProblem = PictureProblem::None;
+        QString file; // the file it waits for; empty while it waits for a listing
     };
-    // a decode for the latest key that waits for the key decoder
-    struct WaitingDecode
+    // a key that took its other spelling from a listing older than the folder's last change
+    struct Recheck
     {
-        PendingKey pending;
-        DecodeRequest request;
-        FileHandle file;
+        std::uint64_t key = 0;
+        QChar typed;
+        std::optional<QString> chosen;
     };
 
     std::optional<PictureShown> ownPicture(QChar typed);
+    std::optional<PictureShown> otherSpelling(QChar typed, const FolderNames &listed);
     std::optional<PictureShown> ownPictureDecoded(const QString &file,
                                                   const LoadedPicture &picture);
     std::optional<PictureShown> placeholder(PictureProblem ownProblem);
     PictureShown placeholderDecoded(PictureProblem ownProblem, const LoadedPicture &picture);
     PictureShown noPlaceholder(PictureProblem ownProblem, PictureProblem problem,
                                const QString &detail);
-    std::optional<PictureShown> decodeFor(PendingKey pending, const QString &file,
-                                          FileHandle handle);
-    std::optional<PictureShown> resume(const PendingKey &pending, const DecodeOutcome &outcome);
-    void startWaitingDecode();
-    void keyDecoded(std::size_t lane, const DecodeOutcome &outcome);
-    void aheadDecoded(const DecodeOutcome &outcome);
+    std::optional<PictureShown> decodeFor(PendingKey key, const QString &file, FileHandle handle);
+    std::optional<PictureShown> resume(const PendingKey &key, const DecodeOutcome &outcome);
+    void keep(const DecodeOutcome &outcome, bool ahead);
+    void keyDecoded(std::uint64_t key, const DecodeOutcome &outcome);
+    void aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome);
+    void folderListed();
+    void bring(std::optional<PictureShown> shown);
+    bool waitsFor(std::uint64_t key, const QString &file) const;
     void decodeAhead();
-    bool keyWorkPending() const;
+    bool verifyAhead();
 
     const CodePage codePage = CodePage::centralEuropean();
     QSize area;
+    bool areaKnown = false;
+    bool ending = false;
     PictureFolder folder;
+    FolderListing listing;
     bool placeholderTroubleTold = false;
     PictureCache pictures;
     std::uint64_t latestKey = 0;
+    std::optional<PendingKey> pending;
+    // the character of the latest key, while it waits for a listing of the folder
+    std::optional<QChar> waitingForListing;
+    // the latest key, when the listing under way may name another file for it
+    std::optional<Recheck> recheck;
 
-    // a decoder for keys, and the key it decodes for
-    struct KeyLane
-    {
-        BackgroundDecoder decoder;
-        std::optional<PendingKey> forKey;
-    };
-    // two, so that the latest key's decode need not wait for one a later key overtook: a decode
-    // cannot be stopped halfway
-    std::array<KeyLane, 2> keyLanes;
-    std::optional<WaitingDecode> waiting;
-
-    BackgroundDecoder aheadDecoder;
-    std::optional<PendingKey> aheadDecoderFor;
+    DecodeScheduler decoders;
     QTimer idle;
-    std::optional<FileIdentity> folderScanned;
+    // the listing the files to decode ahead come from
+    int aheadFrom = 0;
     QStringList toDecodeAhead;
+    // files whose entries were kept too soon after their last change to be trusted: decoded
+    // once more ahead, once that time is past, so that their next key finds them trusted
+    QStringList toVerify;
 };

@@ -2,6 +2,29 @@
 #include "picture_cache.h"
 
 #include <algorithm>
+#include <ctime>
+
+namespace {
+
+constexpr std::int64_t nsPerSecond = 1'000'000'000;
+
+std::int64_t nowNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t(now.tv_sec) * nsPerSecond + now.tv_nsec;
+}
+
+} // namespace
+
+std::int64_t PictureCache::racyWindowNs(const FileIdentity &identity)
+{
+    // times in whole seconds come from a file system that keeps no finer ones: vfat's are two
+    // seconds apart; finer times still move only at the kernel's tick, 10 ms at the slowest
+    const bool wholeSeconds =
+        identity.modifiedNs % nsPerSecond == 0 && identity.changedNs % nsPerSecond == 0;
+    return wholeSeconds ? 2 * nsPerSecond : 20'000'000;
+}
 
 PictureCache::PictureCache(std::size_t maxEntries, qsizetype maxBytes)
     : entryBound(maxEntries), byteBound(maxBytes)
@@ -26,7 +49,7 @@ std::optional<LoadedPicture> PictureCache::find(const QString &file, const FileI
                                                 const QSize &area)
 {
     const auto found = entryFor(file, area);
-    if (found == entries.end() || !(found->identity == identity))
+    if (found == entries.end() || !(found->identity == identity) || found->racy)
         return std::nullopt;
     entries.splice(entries.begin(), entries, found);
     return found->picture;
@@ -36,7 +59,24 @@ bool PictureCache::contains(const QString &file, const FileIdentity &identity,
                             const QSize &area) const
 {
     const auto found = entryFor(file, area);
-    return found != entries.cend() && found->identity == identity;
+    return found != entries.cend() && found->identity == identity && !found->racy;
+}
+
+std::optional<std::int64_t> PictureCache::racyUntilNs(const QString &file, const QSize &area) const
+{
+    const auto found = entryFor(file, area);
+    if (found == entries.cend() || !found->racy)
+        return std::nullopt;
+    const FileIdentity &identity = found->identity;
+    return std::max(identity.modifiedNs, identity.changedNs) + racyWindowNs(identity);
+}
+
+std::optional<FileIdentity> PictureCache::heldState(const QString &file, const QSize &area) const
+{
+    const auto found = entryFor(file, area);
+    if (found == entries.cend() || found->racy)
+        return std::nullopt;
+    return found->identity;
 }
 
 bool PictureCache::hasRoomFor(qsizetype pictureBytes) const
@@ -45,8 +85,10 @@ bool PictureCache::hasRoomFor(qsizetype pictureBytes) const
 }
 
 void PictureCache::insert(const QString &file, const FileIdentity &identity, const QSize &area,
-                          const LoadedPicture &picture)
+                          const LoadedPicture &picture, std::optional<std::int64_t> cachedAtNs)
 {
+    const std::int64_t lastChange = std::max(identity.modifiedNs, identity.changedNs);
+    const bool racy = cachedAtNs.value_or(nowNs()) - lastChange < racyWindowNs(identity);
     // an older state of the file is of no more use
     if (const auto old = entryFor(file, area); old != entries.end()) {
         usedBytes -= old->bytes;
@@ -59,6 +101,6 @@ void PictureCache::insert(const QString &file, const FileIdentity &identity, con
         usedBytes -= entries.back().bytes;
         entries.pop_back();
     }
-    entries.push_front(Entry{file, area, identity, picture, pictureBytes});
+    entries.push_front(Entry{file, area, identity, picture, pictureBytes, racy});
     usedBytes += pictureBytes;
 }

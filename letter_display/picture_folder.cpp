@@ -2,16 +2,11 @@
 #include "picture_folder.h"
 
 #include "letter_display/letter.h"
-#include "letter_display/letter_display.h"
 #include "platform/code_page.h"
 
-#include <QByteArray>
-
 #include <algorithm>
-#include <memory>
 #include <utility>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -37,11 +32,9 @@ bool changedJustNow(const timespec &modified)
 
 } // namespace
 
-QString foldedName(const QString &name)
+FileHandle Exist(const QString &file)
 {
-    return name.normalized(QString::NormalizationForm_C)
-        .toCaseFolded()
-        .normalized(QString::NormalizationForm_C);
+    return openRegularFile(file);
 }
 
 bool PictureFolder::Stamp::operator==(const Stamp &other) const
@@ -50,7 +43,7 @@ bool PictureFolder::Stamp::operator==(const Stamp &other) const
            changed == other.changed;
 }
 
-PictureFolder::PictureFolder(QString path) : folder(std::move(path)) {}
+PictureFolder::PictureFolder(QString folderPath) : folder(std::move(folderPath)) {}
 
 QString PictureFolder::placeholderPath() const
 {
@@ -65,14 +58,24 @@ std::optional<QString> PictureFolder::exactPath(QChar typed) const
     return folder + u'/' + *name;
 }
 
+QStringList PictureFolder::extensions()
+{
+    return {QStringLiteral("jpg")};
+}
+
 std::optional<QString> PictureFolder::alternative(QChar typed)
+{
+    refresh();
+    return alternative(typed, own);
+}
+
+std::optional<QString> PictureFolder::alternative(QChar typed, const FolderNames &names) const
 {
     const std::optional<QString> name = pictureFileName(typed);
     if (!name)
         return std::nullopt;
-    refresh();
-    const auto found = byFoldedName.constFind(foldedName(*name));
-    if (found == byFoldedName.cend())
+    const auto found = names.byFoldedName.constFind(foldedName(*name));
+    if (found == names.byFoldedName.cend())
         return std::nullopt;
     const QString typedForm = name->normalized(QString::NormalizationForm_C);
     const QStringList &matches = *found;
@@ -87,27 +90,34 @@ PictureFolder::Opened PictureFolder::open(QChar typed)
     const std::optional<QString> exact = exactPath(typed);
     if (!exact)
         return {};
-    FileHandle file = LetterDisplay::Exist(*exact);
+    FileHandle file = Exist(*exact);
     if (file.error() == OpenError::Missing) {
         if (const std::optional<QString> other = alternative(typed))
-            return {*other, LetterDisplay::Exist(*other)};
+            return {*other, Exist(*other)};
     }
     return {*exact, std::move(file)};
 }
 
-QStringList PictureFolder::filesKeysOpen(const CodePage &codePage)
+QStringList PictureFolder::pathsKeysName(const FolderNames &names, const CodePage &codePage) const
 {
     QStringList files;
     for (int code = 0; code < 256; ++code) {
         const std::optional<QChar> character = codePage.character(static_cast<unsigned char>(code));
-        if (!character)
+        const std::optional<QString> name = character ? pictureFileName(*character) : std::nullopt;
+        if (!name)
             continue;
-        const Opened opened = open(*character);
-        if (opened.file.isOpen() && !files.contains(opened.path))
-            files.append(opened.path);
+        // the exact name is one of those that fold as it does
+        const auto found = names.byFoldedName.constFind(foldedName(*name));
+        if (found == names.byFoldedName.cend())
+            continue;
+        const std::optional<QString> path = found->contains(*name)
+                                                ? std::optional(folder + u'/' + *name)
+                                                : alternative(*character, names);
+        if (path && !files.contains(*path))
+            files.append(*path);
     }
     std::sort(files.begin(), files.end());
-    if (LetterDisplay::Exist(placeholderPath()).isOpen())
+    if (names.byFoldedName.value(foldedName(placeholderFileName())).contains(placeholderFileName()))
         files.prepend(placeholderPath());
     return files;
 }
@@ -115,13 +125,13 @@ QStringList PictureFolder::filesKeysOpen(const CodePage &codePage)
 const QStringList &PictureFolder::names()
 {
     refresh();
-    return entries;
+    return own.names;
 }
 
 const QList<QByteArray> &PictureFolder::namesNotInUtf8()
 {
     refresh();
-    return otherEntries;
+    return own.namesNotInUtf8;
 }
 
 void PictureFolder::refresh()
@@ -129,9 +139,7 @@ void PictureFolder::refresh()
     FileStatus status{};
     if (::stat(folder.toUtf8().constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
         listed.reset();
-        entries.clear();
-        otherEntries.clear();
-        byFoldedName.clear();
+        own = FolderNames();
         return;
     }
     const Stamp now{status.st_dev, status.st_ino, status.st_mtim, status.st_ctim};
@@ -139,35 +147,6 @@ void PictureFolder::refresh()
         return;
     listed = now;
     listedTooSoon = changedJustNow(status.st_mtim);
-    list();
-}
-
-void PictureFolder::list()
-{
     ++listingCount;
-    entries.clear();
-    otherEntries.clear();
-    byFoldedName.clear();
-    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.toUtf8().constData()),
-                                                         &::closedir);
-    if (!directory)
-        return;
-    QList<QByteArray> utf8Names;
-    while (const dirent *entry = ::readdir(directory.get())) {
-        const QByteArray bytes(entry->d_name);
-        if (bytes == "." || bytes == "..")
-            continue;
-        // a name that is no UTF-8 could not be opened again through a QString; no key types it
-        if (QString::fromUtf8(bytes).toUtf8() == bytes)
-            utf8Names.append(bytes);
-        else
-            otherEntries.append(bytes);
-    }
-    // byte by byte, which for UTF-8 is the order of the characters' code points
-    std::sort(utf8Names.begin(), utf8Names.end());
-    entries.reserve(utf8Names.size());
-    for (const QByteArray &bytes : std::as_const(utf8Names))
-        entries.append(QString::fromUtf8(bytes));
-    for (const QString &name : std::as_const(entries))
-        byFoldedName[foldedName(name)].append(name);
+    own = listFolder(folder);
 }

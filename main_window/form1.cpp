@@ -6,7 +6,10 @@
 #include "desktop/monitor_covers.h"
 #include "desktop/taskbar.h"
 #include "desktop/user_message.h"
+#include "desktop/window_keeper.h"
 #include "desktop/window_layer.h"
+#include "desktop/x11_connection.h"
+#include "desktop/xwayland_mode.h"
 #include "layout/layout.h"
 #include "layout/screen_check.h"
 #include "main_window/letter_label.h"
@@ -18,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // the light blue of the window and of each of its elements, so that none of them stands out
@@ -25,6 +30,8 @@ const QColor background(128, 128, 255);
 
 // how long the size check waits for the window to reach the screen's size, in milliseconds
 constexpr qint64 fullScreenWait = 2000;
+// and how long for it to show at all: a desktop busy starting may map it late
+constexpr qint64 exposeWait = 10000;
 
 QFont letterFont()
 {
@@ -80,7 +87,7 @@ Form1::Form1()
     Picture1->setFocus();
 
     connect(Picture1, &PictureBox::typed, this, &Form1::picture1KeyPress);
-    connect(Izhod, &PictureBox::doubleClicked, this, [this] { emit finished(0); });
+    connect(Izhod, &PictureBox::doubleClicked, this, &Form1::izhodDoubleClick);
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Timer);
     connect(&letterDisplay, &LetterDisplay::pictureReady, this, &Form1::showPicture);
     connect(keyboardGrab, &KeyboardGrab::gaveUp, this,
@@ -95,12 +102,16 @@ void Form1::open()
     winId(); // makes the native window, whose states must be set before it is first mapped
     keepOffTaskbar(windowHandle());
     keepAboveTaskbar(windowHandle());
+    // on Xwayland, the design screen's mode, for this window alone
+    xwaylandMode = new XwaylandMode(this, layoutPixels(u"Form1").size());
     showFullScreen();
     raise();
     activateWindow();
     covers->show();
     new FocusKeeper(this);
     keyboardGrab->take();
+    // minimised, unmapped or made a plain window, it comes back, and the keyboard with it
+    new WindowKeeper(this, [this] { keyboardGrab->takeAgain(); });
     watchScreenSize(screen());
     connect(windowHandle(), &QWindow::screenChanged, this, &Form1::watchScreenSize);
 }
@@ -120,6 +131,21 @@ void Form1::screenResized()
     formLoad();
 }
 
+void Form1::izhodDoubleClick()
+{
+    // the window, the grab and the covers go at once, whatever still decodes
+    letterDisplay.stopDecoding();
+    keyboardGrab->release();
+    delete std::exchange(covers, nullptr);
+    hide();
+    emit finished(0);
+}
+
+bool Form1::decodesEnded(std::chrono::milliseconds longest)
+{
+    return letterDisplay.waitForDecodes(longest);
+}
+
 void Form1::closeEvent(QCloseEvent *event)
 {
     event->ignore();
@@ -134,19 +160,33 @@ void Form1::formLoad()
 bool Form1::hasReachedFullScreen() const
 {
     const QWindow *window = windowHandle();
-    return window && window->isExposed() && frameGeometry() == screen()->geometry();
+    return window && window->isExposed() && frameGeometry() == screen()->geometry() &&
+           !(xwaylandMode && xwaylandMode->isSettling());
 }
 
 void Form1::timer1Timer()
 {
     // a window manager makes the window full screen a little after it is shown: measure then,
     // or, should it never get there, measure what there is
-    if (!hasReachedFullScreen() && sinceLoad.elapsed() < fullScreenWait)
+    const bool settling = xwaylandMode && xwaylandMode->isSettling();
+    const bool unseen = !windowHandle() || !windowHandle()->isExposed();
+    if (!hasReachedFullScreen() && (sinceLoad.elapsed() < fullScreenWait || settling ||
+                                    (unseen && sinceLoad.elapsed() < exposeWait)))
         return;
     const qreal ratio = devicePixelRatioF();
     const double nativeDpi = screen()->logicalDotsPerInchX() * ratio;
-    WidthPx = pixelsFromTwips(toTwips(qRound(frameGeometry().width() * ratio), nativeDpi));
-    HeightPx = pixelsFromTwips(toTwips(qRound(frameGeometry().height() * ratio), nativeDpi));
+    // The window must fit by two measures. The X server's: a window manager that ignored the
+    // emulated mode leaves Qt's idea of the size as it was asked for. And Qt's, which follows a
+    // changed screen at once, where the server's window follows once the window manager acts.
+    const QSize asked(qRound(frameGeometry().width() * ratio),
+                      qRound(frameGeometry().height() * ratio));
+    const auto measure = [nativeDpi, this](QSize size) {
+        WidthPx = pixelsFromTwips(toTwips(size.width(), nativeDpi));
+        HeightPx = pixelsFromTwips(toTwips(size.height(), nativeDpi));
+    };
+    measure(x11WindowSize(windowHandle()).value_or(asked));
+    if (isDesignScreen(WidthPx, HeightPx))
+        measure(asked);
     Timer1->stop();
     letterDisplay.setPictureArea(Picture1->size() * ratio);
     Load_Naprej();
@@ -154,8 +194,19 @@ void Form1::timer1Timer()
 
 void Form1::Load_Naprej()
 {
-    if (isDesignScreen(WidthPx, HeightPx))
+    if (isDesignScreen(WidthPx, HeightPx)) {
+        // mutter keeps its shortcuts from a grab made before it had read the window's leave to
+        // grab, as the first grab, right at the mapping, may be; once the window is full screen
+        // it has read it, and a grab taken anew holds them
+        if (xwaylandMode->onXwayland())
+            keyboardGrab->takeAgain();
         return;
+    }
+    // on Xwayland the mode may have been asked for before the compositor was ready for it
+    if (xwaylandMode->askAgain()) {
+        formLoad();
+        return;
+    }
     keyboardGrab->release();
     hide();
     tellUser(nullptr, texts::errorTitle(), texts::wrongScreen());
@@ -169,7 +220,7 @@ void Form1::picture1KeyPress(const QString &text)
         return;
     // the label comes first, so it shows the new character whatever the files do; a picture
     // still being decoded follows through pictureReady
-    Crka->setText(shown->caption);
+    Crka->showCaption(shown->caption);
     emit keyShown(text);
     if (shown->picture)
         showPicture(*shown->picture);
@@ -177,10 +228,11 @@ void Form1::picture1KeyPress(const QString &text)
 
 void Form1::showPicture(const PictureShown &shown)
 {
-    Picture1->setPicture(shown.picture);
+    Picture1->setPicture(shown.image);
     if (const auto &trouble = shown.tellOnce) {
-        // the box, transient for this window, takes Enter and the mouse while it shows
-        const GrabPause paused(*keyboardGrab);
+        // the box, transient for this window, takes Enter and the mouse under the program's own
+        // grab, which reports keys to whichever of its windows has the focus: the grab stays,
+        // so that the window manager's chords do nothing while the box shows
         tellUser(this, texts::errorTitle(),
                  texts::placeholderUnavailable(trouble->file, trouble->problem), trouble->detail);
     }

@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 
 class LetterLabel;
 class KeyboardGrab;
 class MonitorCovers;
+class XwaylandMode;
 class QScreen;
 class QTimer;
 class PictureBox;
@@ -29,6 +31,10 @@ public:
     // covers the other monitors and takes the keyboard.
     void open();
 
+    // Whether every picture decode has ended after at most this long, once finished was
+    // emitted: a decode that cannot stop is best left to the end of the process.
+    bool decodesEnded(std::chrono::milliseconds longest);
+
     std::int16_t widthPx() const { return WidthPx; }
     std::int16_t heightPx() const { return HeightPx; }
 
@@ -43,13 +49,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void izhodDoubleClick();
     void formLoad();
     void timer1Timer();
     bool hasReachedFullScreen() const;
     void Load_Naprej();
     void picture1KeyPress(const QString &text);
     void showPicture(const PictureShown &shown);
-    void watchScreenSize(QScreen *screen);
+    void watchScreenSize(QScreen *shownOn);
     void screenResized();
 
     LetterDisplay letterDisplay;
@@ -59,6 +66,7 @@ private:
     QTimer *Timer1;
     KeyboardGrab *keyboardGrab;
     MonitorCovers *covers;
+    XwaylandMode *xwaylandMode = nullptr;
     QMetaObject::Connection screenSizeWatch;
     QElapsedTimer sinceLoad;
     std::int16_t WidthPx = 0;

@@ -29,20 +29,25 @@ QRect inkOf(const QImage &image, QRgb background)
 
 } // namespace
 
-LetterLabel::LetterLabel(QWidget *parent) : QLabel(parent) {}
-
-void LetterLabel::setText(const QString &text)
+LetterLabel::LetterLabel(QWidget *parent) : QLabel(parent)
 {
-    if (text == this->text())
+    // paintEvent paints every pixel of what is to be repainted once: the tile where the caption's
+    // ink is, the background around it
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LetterLabel::showCaption(const QString &caption)
+{
+    if (caption == text())
         return;
     const QRect oldInk = shown.ink;
-    shown = tileFor(text);
+    shown = tileFor(caption);
     // QLabel::setText repaints the whole label; the attribute is the one setUpdatesEnabled(false)
     // sets, set here directly because setUpdatesEnabled(true) would repaint the whole label too.
     // The label has no children to pass it on to.
     const bool updatesWereDisabled = testAttribute(Qt::WA_UpdatesDisabled);
     setAttribute(Qt::WA_UpdatesDisabled, true);
-    QLabel::setText(text);
+    setText(caption);
     setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
     update(QRegion(oldInk) + shown.ink);
 }
@@ -52,11 +57,15 @@ void LetterLabel::paintEvent(QPaintEvent *event)
     // the caption may have been set past this class, through a QLabel pointer, or the font,
     // the palette or the size changed since
     shown = tileFor(text());
-    // the background is filled by the widget, as for any QLabel that fills its background
-    if (shown.ink.isEmpty() || !event->rect().intersects(shown.ink))
-        return;
     QPainter painter(this);
-    painter.drawImage(shown.ink.topLeft(), shown.image);
+    const QRegion around = event->region() - shown.ink;
+    if (!around.isEmpty()) {
+        painter.setClipRegion(around);
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
+        painter.setClipping(false);
+    }
+    if (!shown.ink.isEmpty() && event->region().intersects(shown.ink))
+        painter.drawImage(shown.ink.topLeft(), shown.image);
 }
 
 LetterLabel::Tile LetterLabel::tileFor(const QString &text)
@@ -121,7 +130,9 @@ LetterLabel::Tile LetterLabel::render(const QString &text) const
         QPoint(int(std::floor(inkPixels.left() / ratio)), int(std::floor(inkPixels.top() / ratio))),
         QPoint(int(std::ceil((inkPixels.right() + 1) / ratio)) - 1,
                int(std::ceil((inkPixels.bottom() + 1) / ratio)) - 1));
-    QImage image = whole.copy(QRect(ink.topLeft() * ratio, ink.size() * ratio));
+    // opaque, as the background under the ink is: copied to the screen, never blended
+    QImage image = whole.copy(QRect(ink.topLeft() * ratio, ink.size() * ratio))
+                       .convertToFormat(QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     return {image, ink};
 }

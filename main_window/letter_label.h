@@ -20,9 +20,9 @@ class LetterLabel : public QLabel
 public:
     explicit LetterLabel(QWidget *parent);
 
-    // QLabel::setText, repainting only the ink of the old caption and of the new one. (QLabel's
-    // own, called through a QLabel pointer, still works: it repaints the whole label.)
-    void setText(const QString &text);
+    // Sets the label's text as QLabel::setText does, repainting only the ink of the old caption
+    // and of the new one. (QLabel::setText still works: it repaints the whole label.)
+    void showCaption(const QString &caption);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

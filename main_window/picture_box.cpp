@@ -4,12 +4,17 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
+    // every pixel is painted once, by paintEvent: Qt's fill of the background would be covered
+    // at once by the picture, which usually fills the whole area
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // dead keys and compose sequences arrive as input method text
     setAttribute(Qt::WA_InputMethodEnabled);
 }
@@ -22,9 +27,17 @@ void PictureBox::setPicture(const QImage &picture)
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent *)
+void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    const QRect covered =
+        rect().intersected(QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize()));
+    const QRegion uncovered = event->region() - covered;
+    if (!uncovered.isEmpty()) {
+        painter.setClipRegion(uncovered);
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
+        painter.setClipping(false);
+    }
     painter.drawImage(QPoint(0, 0), shown);
 }
 

@@ -7,6 +7,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -29,12 +30,21 @@ struct ErrorManager
     char message[JMSG_LENGTH_MAX];
 };
 
+// libjpeg calls its progress monitor once per row of blocks, in every scan: the place to stop a
+// decode that nobody waits for any more, and one that burns time on thousands of scans
+struct ProgressWatch
+{
+    jpeg_progress_mgr base;
+    std::stop_token stop;
+    bool stopped = false;
+};
+
 // Everything that libjpeg's error exit must leave intact lives here, in the caller's frame.
 struct Decoding
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
-    jpeg_progress_mgr progress{};
+    ProgressWatch progress{};
     QImage image;
     Orientation orientation = Orientation::Upright;
     // where the stored region to show starts in the decoded strip, which whole blocks widen
@@ -52,11 +62,18 @@ struct Decoding
 // warnings, such as a file cut short, still leave a picture worth showing
 void onMessage(j_common_ptr) {}
 
-void limitScans(j_common_ptr cinfo)
+void watchProgress(j_common_ptr cinfo)
 {
     const auto *decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto *watch = reinterpret_cast<ProgressWatch *>(cinfo->progress);
+    auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
+    if (watch->stop.stop_requested()) {
+        watch->stopped = true;
+        errors->base.msg_code = 0;
+        std::snprintf(errors->message, sizeof errors->message, "stopped");
+        std::longjmp(errors->jump, 1);
+    }
     if (decompress->input_scan_number > maxScans) {
-        auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
         errors->base.msg_code = 0;
         std::snprintf(errors->message, sizeof errors->message, "more than %d scans", maxScans);
         std::longjmp(errors->jump, 1);
@@ -98,8 +115,8 @@ bool decompress(Decoding &d, std::FILE *file, const QSize &shown, long memoryLim
 
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.mem->max_memory_to_use = memoryLimit;
-    d.progress.progress_monitor = limitScans;
-    d.cinfo.progress = &d.progress;
+    d.progress.base.progress_monitor = watchProgress;
+    d.cinfo.progress = &d.progress.base;
     jpeg_stdio_src(&d.cinfo, file);
     jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&d.cinfo, TRUE);
@@ -144,15 +161,18 @@ bool decompress(Decoding &d, std::FILE *file, const QSize &shown, long memoryLim
 
 } // namespace
 
-JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLimit)
+JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLimit,
+                             std::stop_token stop)
 {
     Decoding decoding;
+    decoding.progress.stop = std::move(stop);
     const bool decoded = decompress(decoding, file, shown, memoryLimit);
     jpeg_destroy_decompress(&decoding.cinfo);
     if (!decoded) {
         const int code = decoding.errors.base.msg_code;
         return {QImage(), QString::fromLocal8Bit(decoding.errors.message),
-                code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY};
+                code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY,
+                decoding.progress.stopped};
     }
     if (decoding.orientation == Orientation::Upright)
         return {std::move(decoding.image), QString()};

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <stop_token>
 
 // What came of decoding a JPEG: a picture, or libjpeg's reason there is none.
 struct JpegPicture
@@ -13,6 +14,7 @@ struct JpegPicture
     QImage image;
     QString error;
     bool tooLarge = false; // it would need more memory than allowed
+    bool stopped = false;  // stop was asked for before the decode ended
 };
 
 // Decodes the top left corner of the JPEG read from file with libjpeg-turbo, as the picture shows
@@ -22,4 +24,6 @@ struct JpegPicture
 // than shown.
 // libjpeg's whole-image buffers, which a progressive JPEG needs, are held to memoryLimit bytes;
 // a file that would need more, or that has more scans than any real picture, gives no picture.
-JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLimit);
+// A stop asked for through the token ends the decode within a row of blocks, with no picture.
+JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLimit,
+                             std::stop_token stop = {});

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <malloc.h>
 #include <sys/stat.h>
@@ -49,7 +51,7 @@ QString megabytes(qint64 bytes)
     return QString::number((bytes + 999'999) / 1'000'000);
 }
 
-LoadedPicture loadJpeg(FileHandle handle, const QSize &shown)
+LoadedPicture loadJpeg(FileHandle handle, const QSize &shown, std::stop_token stop)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(::fdopen(handle.get(), "rb"),
                                                                 &std::fclose);
@@ -59,10 +61,11 @@ LoadedPicture loadJpeg(FileHandle handle, const QSize &shown)
     handle.release();
     JpegPicture decoded = decodeJpegCorner(
         file.get(), shown,
-        static_cast<long>(std::min<qint64>(bound, std::numeric_limits<long>::max())));
+        static_cast<long>(std::min<qint64>(bound, std::numeric_limits<long>::max())),
+        std::move(stop));
     if (decoded.image.isNull())
         return {QImage(), decoded.tooLarge ? PictureProblem::TooLarge : PictureProblem::Damaged,
-                decoded.error};
+                decoded.error, decoded.stopped};
     return {std::move(decoded.image), PictureProblem::None, QString()};
 }
 
@@ -121,17 +124,37 @@ PictureProblem problemOf(const FileHandle &unopened)
     return PictureProblem::CannotOpen;
 }
 
-LoadedPicture decodePicture(FileHandle file, const QSize &shown)
+namespace {
+
+std::optional<LoadedPicture> refusedForItsSize(const FileHandle &file)
+{
+    // whatever the format, no picture within the bound is stored in more bytes than the bound
+    // itself: a larger file is refused before a decoder reads through gigabytes of it
+    const qint64 bytes = fileSize(file.get());
+    if (bytes <= pictureMemoryCeiling())
+        return std::nullopt;
+    return LoadedPicture{
+        QImage(), PictureProblem::TooLarge,
+        QStringLiteral("a file of %1 MB is larger than any picture allowed (%2 MB)")
+            .arg(megabytes(bytes), megabytes(pictureMemoryCeiling()))};
+}
+
+} // namespace
+
+LoadedPicture decodePicture(FileHandle file, const QSize &shown, std::stop_token stop)
 {
     if (!file.isOpen())
         return {QImage(), problemOf(file), file.errorString()};
+    if (std::optional<LoadedPicture> refused = refusedForItsSize(file))
+        return std::move(*refused);
     limitPictureReaderMemory();
     // QImage::copy of an empty rectangle would copy the whole picture
     if (shown.isEmpty())
         return {QImage(), PictureProblem::NoArea,
                 QStringLiteral("no area of %1 x %2").arg(shown.width()).arg(shown.height())};
-    LoadedPicture loaded =
-        startsLikeJpeg(file.get()) ? loadJpeg(std::move(file), shown) : loadWithQt(file, shown);
+    LoadedPicture loaded = startsLikeJpeg(file.get())
+                               ? loadJpeg(std::move(file), shown, std::move(stop))
+                               : loadWithQt(file, shown);
     // whatever a decoder returns is cut to the corner: JPEG crops by whole blocks, and a header
     // can hide a picture's size until it is read, so that nothing was clipped
     const QSize size = loaded.image.size();
@@ -149,6 +172,9 @@ bool isSlowToDecode(const FileHandle &file, const QSize &shown)
 {
     if (!file.isOpen())
         return false;
+    // refused at once, but a header reader would wade through all of it first
+    if (fileSize(file.get()) > pictureMemoryCeiling())
+        return true;
     bool slow = !startsLikeJpeg(file.get());
     if (!slow) {
         QFile device;
@@ -161,7 +187,17 @@ bool isSlowToDecode(const FileHandle &file, const QSize &shown)
     return ::lseek(file.get(), 0, SEEK_SET) == 0 && slow;
 }
 
+bool canStopHalfway(const FileHandle &file)
+{
+    return file.isOpen() && startsLikeJpeg(file.get());
+}
+
 void returnFreedMemory()
 {
     ::malloc_trim(0);
+}
+
+void limitHeapsToTwo()
+{
+    ::mallopt(M_ARENA_MAX, 2);
 }

@@ -144,7 +144,7 @@ FolderProblem problemOfKind(FolderProblemKind kind, const QString &name)
 QList<FolderProblem> judgeFile(const QString &folder, const QString &name, const QSize &area)
 {
     const QString path = folder + u'/' + name;
-    LoadedPicture picture = decodePicture(LetterDisplay::Exist(path), area);
+    LoadedPicture picture = decodePicture(Exist(path), area);
     if (picture.problem != PictureProblem::None)
         return {
             {FolderProblemKind::Refused, name, picture.problem, picture.detail, {}, {}, {}, {}}};
@@ -198,11 +198,11 @@ FolderReport checkFolder(const QString &folderPath, const QSize &area)
         const std::optional<PictureShown> shown = pictureOfKey(display, key);
         KeyVerdict verdict{key, KeyOutcome::Nothing, QString(), PictureProblem::Missing};
         if (shown) {
-            verdict.ownPicture = shown->ownPicture;
+            verdict.ownPicture = shown->ownProblem;
             verdict.file = nameIn(folderPath, shown->pictureFile);
             if (shown->pictureFile.isEmpty())
                 verdict.shows = KeyOutcome::Nothing;
-            else if (shown->ownPicture == PictureProblem::None)
+            else if (shown->ownProblem == PictureProblem::None)
                 verdict.shows = KeyOutcome::OwnPicture;
             else
                 verdict.shows = KeyOutcome::Placeholder;

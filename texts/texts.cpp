@@ -46,6 +46,23 @@ QString childProofingUnavailable(const QString &platform)
         .arg(platform);
 }
 
+QString extensionMissing(const QString &extension, const QString &lost)
+{
+    return QStringLiteral("Strežnik X nima razširitve %1, zato program %2; drugo deluje kot "
+                          "sicer.")
+        .arg(extension, lost);
+}
+
+QString serverScreenSaverLost()
+{
+    return QStringLiteral("ne more zadržati ohranjevalnika zaslona strežnika X");
+}
+
+QString modeSwitchLost()
+{
+    return QStringLiteral("zaslona ne more sam preklopiti na 1024 × 768");
+}
+
 QString screenSaverHeldOff()
 {
     return QStringLiteral("Otrok gleda črke in slike.");

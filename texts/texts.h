@@ -22,6 +22,13 @@ QString alreadyRunning();
 QString keyboardNotGrabbed();
 // The platform, not X11, lets the program grab neither the keyboard nor the screen saver.
 QString childProofingUnavailable(const QString &platform);
+// The X server lacks an extension, so the program does without what it gives: "lost" says what,
+// as a clause after "zato program".
+QString extensionMissing(const QString &extension, const QString &lost);
+// What a missing MIT-SCREEN-SAVER costs.
+QString serverScreenSaverLost();
+// What a missing RANDR costs.
+QString modeSwitchLost();
 // What the desktop may show as the reason its screen saver is held off.
 QString screenSaverHeldOff();
 

@@ -5,7 +5,7 @@
 
 # to build the program
 build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
-    libexif-dev libxcb-xtest0-dev libxcb-screensaver0-dev)
+    libexif-dev libxcb-xtest0-dev libxcb-screensaver0-dev libxcb-randr0-dev)
 # to draw the sample pictures at build time: the emoji, the words' font and the emoji's strikes
 build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
 # HEIC photos for bigletters-slike make
@@ -46,6 +46,14 @@ test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstre
 # for the tests of the sound: a private sound server and its recorder, and makers of test sounds
 test_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
 bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
+# libdbus's start of a bus for a display that has none, which the program must not set off
+test_packages+=(dbus-x11)
+# a Wayland desktop, headless, and Qt's platform for it, which the program must not choose alone
+test_packages+=(weston qt6-wayland)
+# GNOME Shell on Wayland, headless, with its Xwayland; gsettings through dconf for its settings
+test_packages+=(gnome-shell xwayland libglib2.0-bin dconf-gsettings-backend dconf-service)
+# a file system of whole-second times on a loop image, for the picture cache's racy entries
+test_packages+=(e2fsprogs)
 # for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them
 test_packages+=(weston sway xwayland)
 # for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Where the session bus offers the desktop's screen saver, the program holds it off while it runs
-# and lets it go when it ends.
-#   usage: desktop_screen_saver.sh FAKE_SERVICE
+# and lets it go when it ends; a service that never answers delays neither the start nor the end.
+#   usage: desktop_screen_saver.sh FAKE_SERVICE [silent]
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_child_proof.sh"
-service=$1
+service=$1 silent=${2:-}
 
 folder="$work/folder"
 mkdir -p "$folder/Slike"
@@ -19,9 +19,25 @@ dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" 2>"$work/
 pids+=($!)
 read -r -t 10 DBUS_SESSION_BUS_ADDRESS <"$fifo" || { echo "no session bus" >&2; exit 2; }
 export DBUS_SESSION_BUS_ADDRESS
-"$service" >"$work/saver.log" &
+"$service" ${silent:+"$silent"} >"$work/saver.log" &
 pids+=($!)
 wait_until "the screen saver service" grep -q ready "$work/saver.log"
+
+if [ "$silent" = silent ]; then
+    # the window and the first letter within the checks' usual few seconds, where D-Bus's own
+    # timeout of a call is 25 s
+    start_program "$folder" nowait
+    check_eventually "the program asks the service to hold the screen saver off" \
+        grep -q '^Inhibit 1 bigletters ' "$work/saver.log"
+    check_eventually "its window shows while the service keeps silent" window_shown Form1
+    key a
+    check_eventually "and a letter shows" screen_shows picture_corner=red Form1.bottom_right=background
+    click hot_spot 2
+    wait_for_exit
+    check "the hot spot ends the program with status 0" test "$exit_status" = 0
+    finish
+    exit
+fi
 
 start_program "$folder"
 check_eventually "the program holds the desktop's screen saver off" \

@@ -285,9 +285,9 @@ screen_is() {
 
 # --- the X server and the program ------------------------------------------------------------------
 
-# start_x WIDTHxHEIGHT: a private Xvfb on a free display number
+# start_x WIDTHxHEIGHT [OPTION...]: a private Xvfb on a free display number; OPTIONs go to Xvfb
 start_x() {
-    start_xvfb "${1}x24" "$work/xvfb.log" || exit 2
+    start_xvfb "${1}x24" "$work/xvfb.log" "${@:2}" || exit 2
     pids+=("$xvfb_pid")
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <chrono>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +50,19 @@ private:
     QTemporaryDir folder;
     QString startDir;
 };
+
+// whether the file's last change lies further back than the cache's racy window
+static bool settled(const QString &path)
+{
+    const std::optional<FileIdentity> state = identityOf(path);
+    if (!state)
+        return false;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t nowNs = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return nowNs - std::max(state->modifiedNs, state->changedNs) >
+           PictureCache::racyWindowNs(*state);
+}
 
 void TestLetterDisplay::picture(const QString &name, QColor colour) const
 {
@@ -166,10 +183,10 @@ void TestLetterDisplay::keyPress()
     QVERIFY(shown);
     QCOMPARE(shown->caption, caption);
     QCOMPARE(shown->picture.pictureFile, file);
-    QCOMPARE(shown->picture.ownPicture, ownPicture);
+    QCOMPARE(shown->picture.ownProblem, ownPicture);
     QVERIFY(!shown->picture.tellOnce);
-    QVERIFY(!shown->picture.picture.isNull());
-    const QColor seen = shown->picture.picture.pixelColor(10, 10);
+    QVERIFY(!shown->picture.image.isNull());
+    const QColor seen = shown->picture.image.pixelColor(10, 10);
     QVERIFY2(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
                      qAbs(seen.blue() - colour.blue()) <
                  48,
@@ -189,12 +206,12 @@ void TestLetterDisplay::missingPlaceholderIsToldOnce()
     QVERIFY(QFile::remove(QStringLiteral("Slike/empty.jpg")));
     LetterDisplay display(area);
     std::optional<Seen> shown = press(display, QStringLiteral("a"));
-    QVERIFY(shown && !shown->picture.picture.isNull() && !shown->picture.tellOnce);
+    QVERIFY(shown && !shown->picture.image.isNull() && !shown->picture.tellOnce);
 
     shown = press(display, QStringLiteral("x"));
     QVERIFY(shown);
     QCOMPARE(shown->caption, QStringLiteral("X"));
-    QVERIFY(shown->picture.picture.isNull());
+    QVERIFY(shown->picture.image.isNull());
     QCOMPARE(shown->picture.pictureFile, QString());
     QVERIFY(shown->picture.tellOnce);
     QCOMPARE(shown->picture.tellOnce->file, QStringLiteral("Slike/empty.jpg"));
@@ -202,9 +219,9 @@ void TestLetterDisplay::missingPlaceholderIsToldOnce()
     QVERIFY(!shown->picture.tellOnce->detail.isEmpty());
 
     shown = press(display, QStringLiteral("y"));
-    QVERIFY(shown && shown->picture.picture.isNull() && !shown->picture.tellOnce);
+    QVERIFY(shown && shown->picture.image.isNull() && !shown->picture.tellOnce);
     shown = press(display, QStringLiteral("a"));
-    QVERIFY(shown && !shown->picture.picture.isNull() && !shown->picture.tellOnce);
+    QVERIFY(shown && !shown->picture.image.isNull() && !shown->picture.tellOnce);
 }
 
 enum class Change
@@ -255,6 +272,8 @@ void TestLetterDisplay::changedFileShowsAtNextKey()
     QFETCH(bool, told);
     const QString file = typed == u"a" ? QStringLiteral("a.jpg") : QStringLiteral("empty.jpg");
     const QByteArray path = QByteArrayLiteral("Slike/") + file.toUtf8();
+    // a file kept in the same clock tick as it was written would not be trusted (racy)
+    QTRY_VERIFY(settled(QString::fromUtf8(path)));
     LetterDisplay display(area);
     QList<QPair<QString, bool>> decoded;
     connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
@@ -265,7 +284,7 @@ void TestLetterDisplay::changedFileShowsAtNextKey()
 
     // unchanged, it is not decoded again and shows at once
     const std::optional<KeyShown> again = display.keyPress(typed);
-    QVERIFY(again && again->picture && !again->picture->picture.isNull());
+    QVERIFY(again && again->picture && !again->picture->image.isNull());
     QCOMPARE(keyDecodes(decoded).size(), 1);
 
     struct stat before = {};
@@ -300,11 +319,11 @@ void TestLetterDisplay::changedFileShowsAtNextKey()
     QCOMPARE(keyDecodes(decoded), decodes);
     QCOMPARE(shown->picture.tellOnce.has_value(), told);
     if (!colour.isValid()) {
-        QVERIFY(shown->picture.picture.isNull());
+        QVERIFY(shown->picture.image.isNull());
         return;
     }
-    QVERIFY(!shown->picture.picture.isNull());
-    const QColor seen = shown->picture.picture.pixelColor(10, 10);
+    QVERIFY(!shown->picture.image.isNull());
+    const QColor seen = shown->picture.image.pixelColor(10, 10);
     QVERIFY2(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
                      qAbs(seen.blue() - colour.blue()) <
                  48,
@@ -315,27 +334,35 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows_data()
 {
     QTest::addColumn<QString>("seenBefore");  // typed and shown before the burst
     QTest::addColumn<QString>("burst");       // typed with no turn of the event loop between
-    QTest::addColumn<QStringList>("decodes"); // in any order: two decode side by side
+    QTest::addColumn<QStringList>("decodes"); // that run to their end, in any order
+    QTest::addColumn<QStringList>("never");   // that never run to their end: overtaken
     QTest::addColumn<QString>("shown");       // the file of the one picture the burst brings
 
     const auto file = [](const char *name) {
         return QStringLiteral("Slike/%1.jpg").arg(name);
     };
+    // s is a PNG, whose decode cannot stop, so the latest key's decode goes beside it
     QTest::newRow("a slow picture overtaken by a quick one")
         << ""
-        << "sa" << QStringList{file("s"), file("a")} << file("a");
-    // s and b started at their keys; the keys between b and a came while both decoders ran
+        << "sa" << QStringList{file("s"), file("a")} << QStringList{} << file("a");
+    // b, a JPEG, is stopped for č; the keys between wait for it to stop, each in place of the
+    // one before, and only the last starts
     QTest::newRow("the keys between are never decoded")
         << ""
-        << "sbčca" << QStringList{file("s"), file("b"), file("a")} << file("a");
+        << "sbčca" << QStringList{file("s"), file("a")} << QStringList{file("č"), file("c")}
+        << file("a");
+    // a large progressive JPEG overtaken is stopped, not decoded to its end
+    QTest::newRow("an overtaken photo is stopped")
+        << ""
+        << "ha" << QStringList{file("a")} << QStringList{file("h")} << file("a");
     QTest::newRow("a burst of one key decodes once")
-        << "" << QString(40, u's') << QStringList{file("s")} << file("s");
+        << "" << QString(40, u's') << QStringList{file("s")} << QStringList{} << file("s");
     QTest::newRow("overtaken by a key without a picture")
         << ""
-        << "sx" << QStringList{file("s"), file("empty")} << file("empty");
+        << "sx" << QStringList{file("s"), file("empty")} << QStringList{} << file("empty");
     QTest::newRow("ends on a picture seen before: shown at the key")
         << "a"
-        << "sba" << QStringList{file("s"), file("b")} << "";
+        << "sha" << QStringList{file("s")} << QStringList{file("h")} << "";
 }
 
 void TestLetterDisplay::onlyTheLatestKeysPictureShows()
@@ -343,10 +370,21 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows()
     QFETCH(QString, seenBefore);
     QFETCH(QString, burst);
     QFETCH(QStringList, decodes);
+    QFETCH(QStringList, never);
     QFETCH(QString, shown);
     largePicture(QStringLiteral("s.jpg"));
     picture(QStringLiteral("b.jpg"), Qt::yellow);
     picture(QStringLiteral("c.jpg"), Qt::cyan);
+    if (burst.contains(u'h')) {
+        // about a tenth of a second to decode, an eternity to a stop
+        QImageWriter photo(folder.filePath(QStringLiteral("Slike/h.jpg")), "JPEG");
+        photo.setProgressiveScanWrite(true);
+        QImage noise(3000, 2000, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+        QVERIFY(photo.write(noise));
+    }
     LetterDisplay display(area);
     for (const QChar typed : seenBefore)
         QVERIFY(press(display, typed));
@@ -364,19 +402,32 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows()
     QVERIFY(last);
     QCOMPARE(last->picture.has_value(), shown.isEmpty());
 
-    QTRY_COMPARE(keyDecodes(decoded).size(), decodes.size());
+    const auto ranAll = [&] {
+        const QStringList ran = keyDecodes(decoded);
+        return std::all_of(decodes.cbegin(), decodes.cend(),
+                           [&](const QString &name) { return ran.contains(name); });
+    };
+    QTRY_VERIFY(ranAll());
+    QVERIFY(display.waitForDecodes(std::chrono::seconds(10)));
     QCoreApplication::processEvents();
-    QStringList ran = keyDecodes(decoded);
-    ran.sort();
-    decodes.sort();
-    QCOMPARE(ran, decodes);
+    const QStringList ran = keyDecodes(decoded);
+    for (const QString &name : std::as_const(never))
+        QVERIFY2(!ran.contains(name), qPrintable(name));
+    QCOMPARE(ran.count(decodes.first()), 1);
     QCOMPARE(brought, shown.isEmpty() ? QStringList() : QStringList{shown});
 }
 
 void TestLetterDisplay::slowPicturesAreDecodedAheadWhenIdle()
 {
     largePicture(QStringLiteral("b.jpg"));
+    // a display whose area is not known yet decodes nothing ahead: it would be of the wrong size
+    LetterDisplay unplaced(area);
+    QList<QPair<QString, bool>> decodedUnplaced;
+    connect(&unplaced, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
+        decodedUnplaced.append({name, ahead});
+    });
     LetterDisplay display(area);
+    display.setPictureArea(area);
     QList<QPair<QString, bool>> decoded;
     connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
         decoded.append({name, ahead});
@@ -385,6 +436,9 @@ void TestLetterDisplay::slowPicturesAreDecodedAheadWhenIdle()
     QTRY_VERIFY(decoded.contains(bAhead));
     // the quick ones, listed before it, are left to their keys
     QCOMPARE(decoded, QList{bAhead});
+    // its idle time began before the other's
+    QCoreApplication::processEvents();
+    QCOMPARE(decodedUnplaced, {});
     const std::optional<KeyShown> b = display.keyPress(QStringLiteral("b"));
     QVERIFY(b && b->picture && b->picture->pictureFile == u"Slike/b.jpg");
 
@@ -406,11 +460,11 @@ void TestLetterDisplay::pictureAreaInScreenPixels()
     LetterDisplay display(area);
     std::optional<Seen> seen = press(display, QStringLiteral("g"));
     QVERIFY(seen);
-    QCOMPARE(seen->picture.picture.size(), area);
+    QCOMPARE(seen->picture.image.size(), area);
     display.setPictureArea(QSize(500, 750));
     seen = press(display, QStringLiteral("g"));
     QVERIFY(seen);
-    QCOMPARE(seen->picture.picture.size(), QSize(500, 750));
+    QCOMPARE(seen->picture.image.size(), QSize(500, 750));
 }
 
 QTEST_GUILESS_MAIN(TestLetterDisplay)

@@ -18,6 +18,8 @@ private slots:
     void leastRecentlyUsedGoesFirst_data();
     void leastRecentlyUsedGoesFirst();
     void pictureLargerThanTheBoundIsNotKept();
+    void racyEntriesAreNotTrusted_data();
+    void racyEntriesAreNotTrusted();
 
 private:
     static LoadedPicture picture(int width = 4, int height = 4)
@@ -129,6 +131,50 @@ void TestPictureCache::pictureLargerThanTheBoundIsNotKept()
     cache.insert(QStringLiteral("Slike/b.jpg"), identity(2), area, picture(100, 100));
     QVERIFY(!cache.contains(QStringLiteral("Slike/b.jpg"), identity(2), area));
     QVERIFY(cache.contains(QStringLiteral("Slike/a.jpg"), identity(1), area));
+}
+
+// A file changed within its file system's clock tick of the moment it was kept could change again
+// unseen; such an entry is decoded again at the next key.
+void TestPictureCache::racyEntriesAreNotTrusted_data()
+{
+    constexpr std::int64_t second = 1'000'000'000;
+    constexpr std::int64_t ms = 1'000'000;
+    const std::int64_t cachedAt = 1'800'000'000 * second + 400 * ms;
+    QTest::addColumn<std::int64_t>("modified");
+    QTest::addColumn<std::int64_t>("changed");
+    QTest::addColumn<std::int64_t>("cachedAt");
+    QTest::addColumn<bool>("trusted");
+    const std::int64_t wholeSecond = 1'800'000'000 * second;
+    QTest::newRow("whole seconds, kept in the same second")
+        << wholeSecond << wholeSecond << cachedAt << false;
+    QTest::newRow("whole seconds, kept 1.5 s after: vfat's 2 s")
+        << wholeSecond - second << wholeSecond - second << cachedAt + 100 * ms << false;
+    QTest::newRow("whole seconds, kept 3 s after")
+        << wholeSecond - 3 * second << wholeSecond - 3 * second << cachedAt << true;
+    QTest::newRow("an old file, its change time in the same second")
+        << wholeSecond - 3600 * second << wholeSecond << cachedAt << false;
+    QTest::newRow("nanoseconds, kept 5 ms after")
+        << cachedAt - 5 * ms + 1 << cachedAt - 5 * ms + 1 << cachedAt << false;
+    QTest::newRow("nanoseconds, kept 50 ms after")
+        << cachedAt - 50 * ms + 1 << cachedAt - 50 * ms + 1 << cachedAt << true;
+}
+
+void TestPictureCache::racyEntriesAreNotTrusted()
+{
+    QFETCH(std::int64_t, modified);
+    QFETCH(std::int64_t, changed);
+    QFETCH(std::int64_t, cachedAt);
+    QFETCH(bool, trusted);
+    PictureCache cache;
+    const FileIdentity state{1, 7, 100, modified, changed};
+    const QString file = QStringLiteral("Slike/a.jpg");
+    cache.insert(file, state, area, picture(), cachedAt);
+    QCOMPARE(cache.find(file, state, area).has_value(), trusted);
+    QCOMPARE(cache.contains(file, state, area), trusted);
+    QCOMPARE(cache.heldState(file, area).has_value(), trusted);
+    // decoded again later, it is trusted from then on
+    cache.insert(file, state, area, picture(), cachedAt + 10 * 1'000'000'000LL);
+    QVERIFY(cache.find(file, state, area));
 }
 
 QTEST_GUILESS_MAIN(TestPictureCache)

@@ -10,6 +10,9 @@
 #include <QTest>
 
 #include <limits>
+#include <stop_token>
+
+#include <unistd.h>
 
 // Pictures the test draws itself, and files that only look like pictures.
 class TestPictureDecoder : public QObject
@@ -26,6 +29,8 @@ private slots:
     void memoryBound_data();
     void memoryBound();
     void formatsOfThePlugins();
+    void sizeAndStop_data();
+    void sizeAndStop();
 
 private:
     QString at(const QString &name) const { return folder.filePath(name); }
@@ -168,6 +173,55 @@ void TestPictureDecoder::memoryBound()
     QFETCH(qint64, bound);
     QCOMPARE(pictureMemoryBound(fileBytes), bound);
     QCOMPARE(pictureMemoryCeiling(), 640 * 1024 * 1024);
+}
+
+// A picture that would show, padded with zeros (a sparse file, so nothing is written) to the size
+// given: past the ceiling it is refused from its size alone; a decode asked to stop gives none.
+void TestPictureDecoder::sizeAndStop_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<qint64>("fileBytes"); // 0: as written
+    QTest::addColumn<bool>("stopFirst");
+    QTest::addColumn<PictureProblem>("problem");
+    QTest::addColumn<bool>("stopped");
+    const qint64 ceiling = pictureMemoryCeiling();
+    QTest::newRow("JPEG at the ceiling: shown")
+        << "JPEG" << false << ceiling << false << PictureProblem::None << false;
+    QTest::newRow("JPEG one byte past the ceiling: refused")
+        << "JPEG" << false << ceiling + 1 << false << PictureProblem::TooLarge << false;
+    QTest::newRow("PNG of 8 GB: refused")
+        << "PNG" << false << (qint64(8) << 30) << false << PictureProblem::TooLarge << false;
+    QTest::newRow("progressive JPEG, stopped before its first scan")
+        << "JPEG" << true << qint64(0) << true << PictureProblem::Damaged << true;
+    QTest::newRow("baseline JPEG, stopped before its first row")
+        << "JPEG" << false << qint64(0) << true << PictureProblem::Damaged << true;
+    QTest::newRow("progressive JPEG, never stopped")
+        << "JPEG" << true << qint64(0) << false << PictureProblem::None << false;
+}
+
+void TestPictureDecoder::sizeAndStop()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, progressive);
+    QFETCH(qint64, fileBytes);
+    QFETCH(bool, stopFirst);
+    QFETCH(PictureProblem, problem);
+    QFETCH(bool, stopped);
+    const QString name = at(QStringLiteral("padded.jpg"));
+    QImageWriter writer(name, format.toLatin1());
+    writer.setProgressiveScanWrite(progressive);
+    QVERIFY(writer.write(quarters({1200, 900})));
+    if (fileBytes > 0)
+        QCOMPARE(::truncate(name.toUtf8().constData(), fileBytes), 0);
+
+    std::stop_source stop;
+    if (stopFirst)
+        stop.request_stop();
+    const LoadedPicture loaded = decodePicture(openRegularFile(name), area, stop.get_token());
+    QCOMPARE(loaded.problem, problem);
+    QCOMPARE(loaded.stopped, stopped);
+    QCOMPARE(loaded.image.isNull(), problem != PictureProblem::None);
 }
 
 QTEST_GUILESS_MAIN(TestPictureDecoder)

@@ -97,7 +97,7 @@ void TestLetterLabel::drawsAsAPlainLabel()
     QCOMPARE(twin->palette().color(twin->backgroundRole()),
              crka->palette().color(crka->backgroundRole()));
     for (const QString &caption : everyCaption()) {
-        crka->setText(caption);
+        crka->showCaption(caption);
         twin->setText(caption);
         QCOMPARE(crka->text(), caption);
         QVERIFY2(comparable(crka->grab()) == comparable(twin->grab()),
@@ -118,7 +118,7 @@ void TestLetterLabel::screenHoldsOnlyTheNewCaption()
         const QImage expected = comparable(twin->grab());
         QCoreApplication::processEvents();
         paints.painted = QRegion();
-        crka->setText(caption);
+        crka->showCaption(caption);
         QTRY_VERIFY2(comparable(screen->grabWindow(form->winId(), area.x(), area.y(), area.width(),
                                                    area.height())) == expected,
                      qPrintable(QStringLiteral("U+%1").arg(

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The program on GNOME Shell on Wayland, through its Xwayland, as a family starts it there: full
+# screen over the whole output, letters and pictures, no way out through the shell's chords, the
+# hot spot at its scaled place, and the desktop as it was afterwards.
+#   usage: gnome.sh HOW [kill]
+#     HOW   program: the program itself, from a terminal of the session
+#           launcher: the menu entry's command, as the shell runs it
+#     kill  the program is ended by SIGKILL instead of the hot spot
+. "$(dirname "$0")/lib_gnome.sh"
+how=$1 ending=${2:-hot_spot}
+entry=$(dirname "$0")/../../packaging/org.bigletters.BigLetters.desktop
+
+folder="$work/folder"
+mkdir -p "$folder/Slike"
+picture "$folder/Slike/a.jpg" 400x600 red
+picture "$folder/Slike/b.jpg" 400x600 lime
+picture "$folder/Slike/c.jpg" 400x600 blue
+picture "$folder/Slike/empty.jpg" 400x600 yellow
+
+start_gnome
+# another program on the desktop, for the window switcher to switch to; the middle of its place
+# on the output, in the layout's pixels, must show the program's colour while the program runs
+xmessage -geometry 300x100+10+40 another program >/dev/null 2>&1 &
+pids+=($!)
+wait_for_window xmessage 10 >/dev/null || exit 2
+named_points[other_program]="$((160 * 1024 / output_width)),$((90 * 768 / output_height))"
+# and its white text, 20 pixels lower, once the shell shows it
+named_points[other_text]="$((160 * 1024 / output_width)),$((110 * 768 / output_height))"
+check_eventually "the desktop shows, and the other program on it" \
+    shot_size_is "${output_width}x$output_height" -- screen_shows other_text=white
+keep_shot desktop
+# A window that maps right after a screenshot of the shell gets its clicks unscaled until the
+# pointer has moved between the two (seen with mutter 43.8 and Xwayland 22.1.9): a screenshot is
+# the bed's doing, not the family's, so the pointer moves as a hand on the mouse would
+desktop move $((output_width / 2)) $((output_height / 2))
+
+case $how in
+program)
+    start_program "$folder" nowait
+    ;;
+launcher)
+    # the folder the launcher finds: the user's pictures folder, which holds Slike
+    mkdir -p "$HOME/Pictures"
+    mv "$folder/Slike" "$HOME/Pictures/"
+    echo "XDG_PICTURES_DIR=\"\$HOME/Pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+    command=$(sed -n 's/^Exec=//p' "$entry")
+    # as the shell runs it: a word list from the user's PATH, where the package puts the launcher
+    read -r -a words <<<"$command"
+    (cd "$HOME" && PATH="$(dirname "$0")/../../app:$PATH" exec "${words[@]}") \
+        >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=("$app")
+    ;;
+*) echo "usage: gnome.sh program|launcher [kill]" >&2 && exit 2 ;;
+esac
+
+eventually_seconds=10
+check_eventually "the program's 1024 x 768 window is scaled over the whole output" \
+    program_window_is 1024x768 -- output_grid background
+if [ "$failures" -gt 0 ]; then
+    # nothing after this tells more about a program that is not there to see: each check would
+    # only wait out its deadline
+    echo "what the program (or the launcher) said:" >&2
+    tail -n 20 "$work/stderr" | sed 's/^/  | /' >&2
+    finish
+    exit
+fi
+window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1) || true
+eventually_seconds=5
+key a
+check_eventually "a letter's picture shows" screen_shows picture_corner=red \
+    -- region_dark Crka '>' 100
+# the chords of the grab's table under icewm (child_proof.sh), the shell's own first; each is
+# followed by a letter whose picture differs in colour from the one before, so that its showing
+# tells that the chord has been handled
+chords=(super alt+Tab ctrl+Escape alt+space alt+F4 Menu ctrl+alt+Delete)
+letters=(b c)
+declare -A letter_colours=([b]=lime [c]=blue)
+for i in "${!chords[@]}"; do
+    chord=${chords[i]} next=${letters[i % 2]}
+    key "$chord"
+    key "$next"
+    check_eventually "after $chord the next letter's picture shows" \
+        screen_shows picture_corner="${letter_colours[$next]}"
+    check "after $chord the overview is closed" overview_closed
+    check "after $chord the program's window has the focus" program_has_focus
+    # the shell's own popups (a window menu, a dialog) are no X windows: the program's colour
+    # all around its letter and picture tells that nothing covers it
+    check_eventually "after $chord nothing covers the program" \
+        screen_shows Form1.top_left=background Form1.top_right=background \
+        Form1.bottom_left=background Form1.bottom_right=background other_program=background \
+        -- region_dark Crka.left_of = 0 -- region_dark Picture1.above = 0 \
+        -- region_dark Picture1.below = 0 -- region_dark Picture1.right_of = 0
+done
+
+if [ "$ending" = kill ]; then
+    kill -KILL "$app"
+    check_eventually "the program's window goes" program_gone
+else
+    click hot_spot 2
+    wait_for_exit
+    check "the hot spot at its scaled place ends the program with status 0" test "$exit_status" = 0
+fi
+check_eventually "the desktop shows as before" like_kept desktop
+check "a plain client of Xwayland sees the output's own size" screen_is "${output_width}x$output_height"
+check "the output's own mode is the current one" output_mode_is "${output_width}x$output_height"
+finish
