@@ -7,6 +7,7 @@
 #include "desktop/x11_connection.h"
 #include "main_window/form1.h"
 #include "platform/picture_decoder.h"
+#include "sound/key_sound.h"
 #include "texts/texts.h"
 
 #include <QApplication>
@@ -40,9 +41,14 @@ int main(int argc, char *argv[])
     }
     std::optional<ScreenSaverSuspension> awake(std::in_place, texts::screenSaverHeldOff());
 
+    // --quiet: no sound at all, and no sound is looked for
+    const bool quiet = app.arguments().contains(QStringLiteral("--quiet"));
     std::unique_ptr<Form1> form;
+    std::unique_ptr<KeySound> sound;
     try {
         form = std::make_unique<Form1>();
+        if (!quiet)
+            sound = std::make_unique<KeySound>();
     } catch (const std::exception &error) {
         // only a system without the Central European code page gets here
         tellUser(nullptr, texts::errorTitle(), texts::codePageMissing(),
@@ -50,6 +56,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     QObject::connect(form.get(), &Form1::finished, &app, &QCoreApplication::exit);
+    if (sound) {
+        // queued: the key's sound starts once its letter and picture are painted, so that sound
+        // costs the picture nothing
+        QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress,
+                         Qt::QueuedConnection);
+        QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
+    }
     form->open();
     const int status = app.exec();
     // the window is gone already; a decode in one of Qt's readers cannot stop, and is left to

@@ -221,6 +221,7 @@ void Form1::picture1KeyPress(const QString &text)
     // the label comes first, so it shows the new character whatever the files do; a picture
     // still being decoded follows through pictureReady
     Crka->showCaption(shown->caption);
+    emit keyShown(text);
     if (shown->picture)
         showPicture(*shown->picture);
 }

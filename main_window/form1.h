@@ -41,6 +41,8 @@ public:
 signals:
     // The program is to end now, with this exit status.
     void finished(int exitStatus);
+    // A key changed the label: the text it typed, for the key's sound.
+    void keyShown(const QString &typed);
 
 protected:
     // The hot spot is the way out: a close request of the window manager changes nothing.

@@ -2,6 +2,7 @@
 #include "jpeg_decoder.h"
 
 #include "platform/exif_orientation.h"
+#include "platform/jpeg_parts.h"
 
 #include <QRect>
 
@@ -14,14 +15,10 @@
 
 namespace {
 
-// libjpeg writes the bytes in the order named; QImage::Format_RGB32 is one 32-bit word per pixel,
-// 0xffRRGGBB, whose bytes lie in memory in the machine's order; the alpha variants fill the
-// top byte with 0xff, as Format_RGB32 needs
-constexpr J_COLOR_SPACE rgb32ColourSpace =
-    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-
-// a real progressive JPEG has about ten scans; thousands of tiny ones would only burn time
-constexpr int maxScans = 100;
+using jpeg_parts::cmykToRgb;
+using jpeg_parts::maxScans;
+using jpeg_parts::orientationOf;
+using jpeg_parts::rgb32ColourSpace;
 
 struct ErrorManager
 {
@@ -78,30 +75,6 @@ void watchProgress(j_common_ptr cinfo)
         std::snprintf(errors->message, sizeof errors->message, "more than %d scans", maxScans);
         std::longjmp(errors->jump, 1);
     }
-}
-
-// Adobe's CMYK JPEGs store the inks inverted, so each channel times black is the light left.
-void cmykToRgb(QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *pixel = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x, pixel += 4) {
-            const int c = pixel[0], m = pixel[1], yellow = pixel[2], k = pixel[3];
-            reinterpret_cast<QRgb *>(pixel)[0] = qRgb(c * k / 255, m * k / 255, yellow * k / 255);
-        }
-    }
-}
-
-// the orientation of the first APP1 segment that holds EXIF data (XMP comes in APP1 too)
-Orientation orientationOf(const jpeg_decompress_struct *cinfo)
-{
-    static constexpr unsigned char exifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-    for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof exifHeader &&
-            std::memcmp(marker->data, exifHeader, sizeof exifHeader) == 0)
-            return exifOrientation(marker->data, marker->data_length);
-    }
-    return Orientation::Upright;
 }
 
 // No object with a destructor may live in this frame past setjmp: a libjpeg error jumps back here.

@@ -46,18 +46,52 @@ static std::optional<QString> lineProblem(const QStringList &parts, const CodePa
 {
     if (parts.size() < 3)
         return QStringLiteral("needs three parts separated by spaces: the character, the word "
-                              "and the emoji");
+                              "and the emoji (and a letter its name before the word)");
     if (auto problem = characterProblem(parts.front(), codePage))
         return problem;
+    if (!parts.front().front().isDigit() && parts.size() < 4)
+        return QStringLiteral("needs four parts separated by spaces: the letter, its name, the "
+                              "word and the emoji");
     if (graphemeCount(parts.back()) != 1)
         return QStringLiteral("the last part, %1, should be one emoji: the picture")
             .arg(quoted(parts.back()));
     return std::nullopt;
 }
 
+QString WordLine::spoken() const
+{
+    return name.isEmpty() ? spokenWord : name + QStringLiteral(" … ") + spokenWord;
+}
+
+static std::optional<WordCase> caseNamed(const QString &value)
+{
+    if (value == QStringLiteral("lower"))
+        return WordCase::Lower;
+    if (value == QStringLiteral("upper"))
+        return WordCase::Upper;
+    if (value == QStringLiteral("as written"))
+        return WordCase::AsWritten;
+    return std::nullopt;
+}
+
+static QString inCase(const QString &word, WordCase wordCase)
+{
+    switch (wordCase) {
+    case WordCase::Lower:
+        return word.toLower();
+    case WordCase::Upper:
+        return word.toUpper();
+    case WordCase::AsWritten:
+        break;
+    }
+    return word;
+}
+
 WordList parseWordList(const QByteArray &content, const CodePage &codePage)
 {
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    static const QRegularExpression caseSetting(QStringLiteral("^case\\s*:\\s*(.*)$"));
+    WordCase wordCase = WordCase::AsWritten;
     WordList list;
     QHash<QChar, int> firstLineOf;
     const QList<QByteArray> rawLines = content.split('\n');
@@ -76,11 +110,23 @@ WordList parseWordList(const QByteArray &content, const CodePage &codePage)
         if (text.isEmpty() || text.startsWith(u'#'))
             continue;
 
+        if (const auto setting = caseSetting.match(text); setting.hasMatch()) {
+            const std::optional<WordCase> named = caseNamed(setting.captured(1).trimmed());
+            if (!named)
+                return fail(QStringLiteral("%1 is no case: write \"case: lower\", \"case: upper\" "
+                                           "or \"case: as written\"")
+                                .arg(quoted(setting.captured(1).trimmed())));
+            wordCase = *named;
+            continue;
+        }
         const QStringList parts = text.split(spaces);
         if (auto problem = lineProblem(parts, codePage))
             return fail(*problem);
-        WordLine line{lineNumber, parts.front().front(), parts.mid(1, parts.size() - 2).join(u' '),
-                      parts.back()};
+        const bool digit = parts.front().front().isDigit();
+        const qsizetype wordStart = digit ? 1 : 2;
+        const QString word = parts.mid(wordStart, parts.size() - 1 - wordStart).join(u' ');
+        WordLine line{lineNumber,   parts.front().front(),           inCase(word, wordCase),
+                      parts.back(), digit ? QString() : parts.at(1), word};
         if (const auto earlier = firstLineOf.constFind(line.character);
             earlier != firstLineOf.cend())
             return fail(QStringLiteral("%1 has a picture already, on line %2")

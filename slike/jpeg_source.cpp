@@ -2,6 +2,7 @@
 #include "jpeg_source.h"
 
 #include "platform/exif_orientation.h"
+#include "platform/jpeg_parts.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -12,11 +13,10 @@
 
 namespace {
 
-constexpr J_COLOR_SPACE rgb32ColourSpace =
-    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-
-// as the program's own decoder: a real progressive JPEG has about ten scans
-constexpr int maxScans = 100;
+using jpeg_parts::cmykToRgb;
+using jpeg_parts::maxScans;
+using jpeg_parts::orientationOf;
+using jpeg_parts::rgb32ColourSpace;
 
 struct ErrorManager
 {
@@ -63,28 +63,6 @@ void limitScans(j_common_ptr cinfo)
         std::snprintf(errors->message, sizeof errors->message, "more than %d scans", maxScans);
         std::longjmp(errors->jump, 1);
     }
-}
-
-void cmykToRgb(QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *pixel = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x, pixel += 4) {
-            const int c = pixel[0], m = pixel[1], yellow = pixel[2], k = pixel[3];
-            reinterpret_cast<QRgb *>(pixel)[0] = qRgb(c * k / 255, m * k / 255, yellow * k / 255);
-        }
-    }
-}
-
-Orientation orientationOf(const jpeg_decompress_struct *cinfo)
-{
-    static constexpr unsigned char exifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-    for (jpeg_saved_marker_ptr marker = cinfo->marker_list; marker; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof exifHeader &&
-            std::memcmp(marker->data, exifHeader, sizeof exifHeader) == 0)
-            return exifOrientation(marker->data, marker->data_length);
-    }
-    return Orientation::Upright;
 }
 
 // the smallest eighths of the stored size that still cover the area, in stored rows and columns

@@ -10,12 +10,12 @@ set(may_include_platform "")
 set(may_include_layout "")
 set(may_include_letter_display platform)
 set(may_include_texts platform)
-set(may_include_sound platform)
+set(may_include_sound platform letter_display texts)
 # the picture area comes from the tool's entry, so the tool's library needs no layout
 set(may_include_slike platform letter_display texts sound)
 set(may_include_desktop platform texts)
 set(may_include_main_window platform layout letter_display texts sound desktop)
-set(may_include_samples platform letter_display)
+set(may_include_samples platform letter_display sound)
 # these run with no display: the program's logic, the tool's and the sample drawing
 set(display_free platform layout letter_display texts sound slike samples)
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // check: the folder's report as a table for people or as JSON for programs.
 #include "commands.h"
+#include "slike_sound_texts.h"
 #include "slike_texts.h"
 
 #include "letter_display/letter.h"
 #include "slike/family_folder.h"
 #include "slike/folder_check.h"
 #include "slike/printable_name.h"
+#include "slike/sound_check.h"
+#include "slike/sound_maker.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,13 +103,47 @@ QJsonObject asJson(const FolderProblem &problem)
     return object;
 }
 
-QByteArray asJson(const FolderReport &report)
+QString soundProblemKey(SoundProblemKind kind)
+{
+    switch (kind) {
+    case SoundProblemKind::CannotPlay:
+        return QStringLiteral("cannot-play");
+    case SoundProblemKind::TooLoud:
+        return QStringLiteral("too-loud");
+    case SoundProblemKind::Silent:
+        return QStringLiteral("silent");
+    case SoundProblemKind::NoKey:
+        break;
+    }
+    return QStringLiteral("no-key");
+}
+
+QJsonObject soundsAsJson(const SoundReport &sounds)
+{
+    QJsonArray problems;
+    for (const SoundProblem &problem : sounds.problems) {
+        QJsonObject object{{"kind", soundProblemKey(problem.kind)}, {"file", problem.file}};
+        if (!problem.detail.isEmpty())
+            object.insert("detail", problem.detail);
+        if (problem.kind == SoundProblemKind::TooLoud) {
+            object.insert("integratedLufs", problem.integratedLufs);
+            object.insert("truePeakDbtp", problem.truePeakDbtp);
+        }
+        problems.append(object);
+    }
+    return {{"folder", sounds.folder}, {"exists", sounds.folderExists}, {"problems", problems}};
+}
+
+QByteArray asJson(const FolderReport &report, const SoundReport &sounds)
 {
     QJsonArray keys;
-    for (const KeyVerdict &key : report.keys) {
+    for (qsizetype i = 0; i < report.keys.size(); ++i) {
+        const KeyVerdict &key = report.keys.at(i);
         QJsonObject object{{"key", QString(key.key)}, {"shows", outcomeKey(key.shows)}};
         if (!key.file.isEmpty())
             object.insert("file", key.file);
+        if (!sounds.keys.at(i).file.isEmpty())
+            object.insert("sound", sounds.keys.at(i).file);
         if (key.ownPicture != PictureProblem::None)
             object.insert("ownPicture", reasonKey(key.ownPicture));
         keys.append(object);
@@ -122,20 +159,31 @@ QByteArray asJson(const FolderReport &report)
                            {"allLettersShown", report.allLettersShown()},
                            {"keys", keys},
                            {"placeholder", placeholder},
-                           {"problems", problems}};
+                           {"problems", problems},
+                           {"sounds", soundsAsJson(sounds)}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-void printTable(const FolderReport &report)
+void printTable(const FolderReport &report, const SoundReport &sounds)
 {
     QTextStream out(stdout);
     out << slike_texts::folderHeading(report.folder) << "\n\n"
-        << slike_texts::tableHeading() << '\n';
-    for (const KeyVerdict &key : report.keys) {
+        << (sounds.folderExists ? slike_texts::tableHeading().leftJustified(7 + 19 + 15) +
+                                      slike_sound_texts::soundHeading()
+                                : slike_texts::tableHeading())
+        << '\n';
+    for (qsizetype row = 0; row < report.keys.size(); ++row) {
+        const KeyVerdict &key = report.keys.at(row);
         const QString file =
             key.file.isEmpty() ? slike_texts::nothingShown() : printableName(key.file);
         out << QString(key.key).leftJustified(7)
-            << slike_texts::outcome(key.shows).leftJustified(19) << file << '\n';
+            << slike_texts::outcome(key.shows).leftJustified(19);
+        // a folder without sounds keeps the table it always had
+        if (sounds.folderExists)
+            out << file.leftJustified(15) << slike_sound_texts::keySound(sounds.keys.at(row).file);
+        else
+            out << file;
+        out << '\n';
     }
     out << '\n' << slike_texts::placeholderRow(placeholderFileName(), report.placeholder) << "\n\n";
     if (report.problems.isEmpty()) {
@@ -145,6 +193,8 @@ void printTable(const FolderReport &report)
         for (const FolderProblem &problem : report.problems)
             out << "- " << slike_texts::problem(problem) << '\n';
     }
+    if (sounds.folderExists)
+        out << '\n' << slike_sound_texts::problems(sounds) << '\n';
     out << '\n' << slike_texts::verdict(report.allLettersShown()) << '\n';
 }
 
@@ -171,9 +221,13 @@ int runCheck(const QStringList &arguments, const QSize &area)
         folder.chop(1);
 
     const FolderReport report = checkFolder(folder, area);
+    QList<QChar> keys;
+    for (const KeyVerdict &key : report.keys)
+        keys.append(key.key);
+    const SoundReport sounds = checkSoundFolder(soundFolderBeside(folder), keys);
     if (json)
-        std::fputs(asJson(report).constData(), stdout);
+        std::fputs(asJson(report, sounds).constData(), stdout);
     else
-        printTable(report);
-    return report.allLettersShown() ? AllShown : SomethingWrong;
+        printTable(report, sounds);
+    return report.allLettersShown() && sounds.nothingRefused() ? AllShown : SomethingWrong;
 }

@@ -18,5 +18,7 @@ enum ExitStatus : int
 int runCheck(const QStringList &arguments, const QSize &area);
 // bigletters-slike make [--force] [--into FOLDER] SOURCE...
 int runMake(const QStringList &arguments, const QSize &area);
+// bigletters-slike posnemi [--new-only] [--into FOLDER] [--countdown SECONDS] [LETTER...]
+int runPosnemi(const QStringList &arguments, const QSize &area);
 // Tells the reason and the usage on standard error.
 int badUsage(const QString &reason);

@@ -52,7 +52,8 @@ int run(QStringList arguments)
         return SomethingWrong;
     }
     // one file per command; the area is the program's, from its layout table
-    const std::array commands{Command{"check", runCheck}, Command{"make", runMake}};
+    const std::array commands{Command{"check", runCheck}, Command{"make", runMake},
+                              Command{"posnemi", runPosnemi}};
     for (const Command &each : commands) {
         if (command == QLatin1String(each.name))
             return each.run(arguments, layoutPixels(u"Picture1").size());

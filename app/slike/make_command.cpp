@@ -2,12 +2,14 @@
 // make: ready files for the picture folder from ordinary photos and pictures.
 #include "commands.h"
 #include "reporter.h"
+#include "slike_sound_texts.h"
 #include "slike_texts.h"
 
 #include "slike/family_folder.h"
 #include "slike/make_request.h"
 #include "slike/pending_file.h"
 #include "slike/picture_maker.h"
+#include "slike/sound_maker.h"
 
 #include <QHash>
 #include <QTextStream>
@@ -76,10 +78,27 @@ Options parseOptions(const QStringList &arguments)
     return options;
 }
 
+// a voice memo: to Zvoki beside the pictures
+bool makeOneSound(const MakeRequest &request, const Options &options, int number, int all)
+{
+    reporter::progress(slike_texts::progress(number, all, request.source, request.target));
+    const MakeOutcome outcome =
+        makeSound(request, soundFolderBeside(options.folder), options.overwrite);
+    reporter::clearProgress();
+    if (outcome.result == MakeResult::Made) {
+        QTextStream(stdout) << slike_sound_texts::made(request.source, outcome) << Qt::endl;
+        return true;
+    }
+    reporter::tell(slike_sound_texts::notMade(request.source, outcome));
+    return false;
+}
+
 // one source, whatever befalls it: its failure is told and the run goes on
 bool makeOne(const MakeRequest &request, const Options &options, const QSize &area, int number,
              int all)
 {
+    if (isSoundTarget(request.target))
+        return makeOneSound(request, options, number, all);
     reporter::progress(slike_texts::progress(number, all, request.source, request.target));
     MakeOutcome outcome{MakeResult::SourceRefused, options.folder + u'/' + request.target,
                         PictureProblem::Unreadable, 0, QString()};
@@ -117,9 +136,12 @@ int runMake(const QStringList &arguments, const QSize &area)
     QList<std::optional<MakeRequest>> requests;
     QHash<QString, QList<qsizetype>> byTarget;
     for (const QString &argument : options.sources) {
-        const ParsedSource parsed = parseSource(argument);
+        // a sound source is told from a picture by its content
+        const bool sound = sourceKindOfArgument(argument) == SourceKind::Sound;
+        const ParsedSource parsed = sound ? parseSoundSource(argument) : parseSource(argument);
         if (!parsed.request) {
-            reporter::tell(slike_texts::unknownLetter(argument, parsed.letter));
+            reporter::tell(sound ? slike_sound_texts::noSoundFor(argument, parsed.letter)
+                                 : slike_texts::unknownLetter(argument, parsed.letter));
             status = SomethingWrong;
         } else {
             byTarget[parsed.request->target].append(requests.size());

@@ -38,7 +38,10 @@ QString usage()
         "  bigletters-slike make [--force] [--into MAPA] VIR...\n"
         "      iz fotografij in slik naredi datoteke za mapo; VIR je DATOTEKA (črka je prva\n"
         "      črka njenega imena) ali ČRKA=DATOTEKA; empty=DATOTEKA naredi nadomestno sliko;\n"
-        "      brez --into v družinsko mapo s slikami\n"
+        "      brez --into v družinsko mapo s slikami; zvočne posnetke (WAV, Ogg, Opus, MP3,\n"
+        "      M4A) zapiše v Zvoki poleg mape\n"
+        "  bigletters-slike posnemi [--new-only] [--into MAPA] [--countdown S] [ČRKA...]\n"
+        "      posname glas za vsako črko z mikrofona v Zvoki poleg mape (privzeto družinske)\n"
         "Družinska mapa s slikami je podmapa Slike namizne mape za slike (xdg-user-dir\n"
         "PICTURES) ali ta mapa sama, kadar se imenuje Slike.\n");
 }

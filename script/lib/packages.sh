@@ -12,10 +12,18 @@ build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
 build_packages+=(libheif-dev)
 # to draw the icon's PNG sizes from its SVG
 build_packages+=(librsvg2-bin)
+# sound loudness (EBU R128) and the folder tool's Ogg Vorbis writer
+build_packages+=(libebur128-dev libsndfile1-dev)
+# to say the sample voices at build time
+build_packages+=(espeak-ng)
+# the program's sound: Qt Multimedia to play, GStreamer to decode
+build_packages+=(qt6-multimedia-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)
 # for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
 run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 # for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch
 run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr)
+# the decoders of sounds: WAV, Ogg Vorbis and Opus (base), MP3 (good), AAC/M4A (libav)
+run_packages+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
 # to show the program and take its screenshot where there is no display
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzz target of the picture loader: one clang, and the fuzzer runtime of that same version
@@ -30,6 +38,14 @@ test_packages+=(clang-format)
 # for the tests of the launcher, the session, the install tree and the Debian package
 test_packages+=(xserver-xephyr procps shellcheck xdg-user-dirs desktop-file-utils appstream groff dpkg-dev file)
 test_packages+=(dbus-daemon)
+# to make and measure voice recordings for the folder tool's sound tests
+test_packages+=(espeak-ng ffmpeg jq)
+# posnemi's tests: a real PulseAudio of their own, fed a voice, and a terminal to type in;
+# make's phone M4A is decoded through GStreamer's MP4 demuxer and AAC decoder
+test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstreamer1.0-libav)
+# for the tests of the sound: a private sound server and its recorder, and makers of test sounds
+test_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
+bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
 # libdbus's start of a bus for a display that has none, which the program must not set off
 test_packages+=(dbus-x11)
 # a Wayland desktop, headless, and Qt's platform for it, which the program must not choose alone

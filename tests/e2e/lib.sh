@@ -311,10 +311,12 @@ wait_until() {
 }
 quietly() { "$@" >/dev/null 2>&1; }
 
-# start_program FOLDER [nowait]: the program with FOLDER as its current directory; unless told
-# not to, waits for its window to cover the screen and show its colour (sets window)
+# start_program FOLDER [nowait]: the program with FOLDER as its current directory and the
+# arguments in program_arguments; unless told not to, waits for its window to cover the screen
+# and show its colour (sets window)
+program_arguments=()
 start_program() {
-    (cd "$1" && exec "$program") >"$work/stdout" 2>"$work/stderr" &
+    (cd "$1" && exec "$program" "${program_arguments[@]}") >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=("$app")
     [ "${2:-}" = nowait ] && return

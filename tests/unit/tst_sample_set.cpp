@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sample pictures the build draws from samples/words.txt: one for every letter of the
-// Slovenian alphabet and every digit, each showing its emoji, crisp, and words.txt's bad lines.
+// The sample pictures and voices the build makes from samples/words.txt: one of each for every
+// letter of the Slovenian alphabet and every digit, each picture showing its emoji, crisp, each
+// voice decoding with the program's own decoder at the loudness of the folder tool, and
+// words.txt's bad lines.
 #include "platform/code_page.h"
 #include "platform/picture_decoder.h"
 #include "samples/sample_card.h"
 #include "samples/word_list.h"
+#include "sound/loudness.h"
+#include "sound/sound_decoder.h"
 
 #include <QColor>
 #include <QDir>
@@ -26,17 +30,22 @@ private slots:
     void picture_data();
     void picture();
     void placeholder();
+    void voice_data();
+    void voice();
     void crispEmoji_data();
     void crispEmoji();
     void badLine_data();
     void badLine();
     void goodLines();
+    void wordCase_data();
+    void wordCase();
     void emojiTheFontLacks();
 
 private:
     WordLine lineFor(QChar character) const;
 
     const QDir folder{QStringLiteral(SAMPLE_FOLDER)};
+    const QDir sounds{QStringLiteral(SAMPLE_SOUNDS)};
     SampleFonts fonts;
     WordList words;
 };
@@ -146,6 +155,32 @@ void TestSampleSet::placeholder()
     QVERIFY(loaded.image.width() <= 400 && loaded.image.height() <= 600);
 }
 
+void TestSampleSet::voice_data()
+{
+    picture_data();
+}
+
+// Each key has its voice, which the program can play: it decodes, it is a word's length, and it
+// is at the loudness every sound of the folder has.
+void TestSampleSet::voice()
+{
+    QFETCH(QChar, character);
+    const QString path = sounds.filePath(QString(character) + QStringLiteral(".ogg"));
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    const DecodedSound decoded = decodeSound(path);
+    QVERIFY2(decoded.pcm, qPrintable(decoded.problem));
+    // a letter's name, a pause and its word; a digit's word
+    const double shortest = character.isDigit() ? 0.3 : 0.9;
+    QVERIFY2(decoded.pcm->seconds() >= shortest && decoded.pcm->seconds() <= 4.0,
+             qPrintable(QString::number(decoded.pcm->seconds())));
+    const std::optional<Loudness> loudness = measureLoudness(*decoded.pcm);
+    QVERIFY(loudness && !loudness->silent());
+    QVERIFY2(std::abs(loudness->integratedLufs - LoudnessTarget{}.integratedLufs) <= 0.5,
+             qPrintable(QString::number(loudness->integratedLufs)));
+    QVERIFY2(loudness->truePeakDbtp <= LoudnessTarget{}.truePeakCeilingDbtp + 0.1,
+             qPrintable(QString::number(loudness->truePeakDbtp)));
+}
+
 void TestSampleSet::crispEmoji_data()
 {
     QTest::addColumn<QChar>("character");
@@ -165,7 +200,7 @@ void TestSampleSet::crispEmoji()
     QFETCH(int, factor);
     const GlyphBitmap bitmap = fontBitmap(emoji.toUcs4().front());
     QVERIFY(!bitmap.image.isNull());
-    const WordLine line{1, character, QStringLiteral("word"), emoji};
+    const WordLine line{1, character, QStringLiteral("word"), emoji, {}, {}};
     const QImage card = drawCard(fonts, line, 0);
     const QImage single = emojiPicture(fonts, emoji, 1);
     const CardLayout layout = cardLayout(line, single.size());
@@ -202,23 +237,28 @@ void TestSampleSet::badLine_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("two parts") << QByteArray("# note\n\na avto\n") << 3
                                << QStringLiteral("needs three parts");
+    QTest::newRow("a letter without its name")
+        << QByteArray("a avto 🚗\n") << 1 << QStringLiteral("needs four parts");
     QTest::newRow("no emoji: a word instead")
-        << QByteArray("a avto auto\n") << 1 << QStringLiteral("should be one emoji");
-    QTest::newRow("two emoji") << QByteArray("a avto 🚗🚗\n") << 1
+        << QByteArray("a a avto auto\n") << 1 << QStringLiteral("should be one emoji");
+    QTest::newRow("two emoji") << QByteArray("a a avto 🚗🚗\n") << 1
                                << QStringLiteral("should be one emoji");
     QTest::newRow("a word for the key")
-        << QByteArray("avto avto 🚗\n") << 1 << QStringLiteral("should be one character");
-    QTest::newRow("a capital") << QByteArray("b banana 🍌\nČ čebela 🐝\n") << 2
+        << QByteArray("avto a avto 🚗\n") << 1 << QStringLiteral("should be one character");
+    QTest::newRow("a capital") << QByteArray("b be banana 🍌\nČ če čebela 🐝\n") << 2
                                << QStringLiteral("write the lower-case \"č\"");
     QTest::newRow("outside the code page")
-        << QByteArray("ы сыр 🧀\n") << 1 << QStringLiteral("not a key the program shows");
+        << QByteArray("ы ы сыр 🧀\n") << 1 << QStringLiteral("not a key the program shows");
     QTest::newRow("a slash") << QByteArray("/ poševnica 🚗\n") << 1
                              << QStringLiteral("no picture can be named after");
-    QTest::newRow("twice") << QByteArray("a avto 🚗\nb banana 🍌\na ananas 🍍\n") << 3
+    QTest::newRow("twice") << QByteArray("a a avto 🚗\nb be banana 🍌\na a ananas 🍍\n") << 3
                            << QStringLiteral("has a picture already, on line 1");
-    QTest::newRow("not UTF-8") << QByteArray("a avto 🚗\nc \xe8"
+    QTest::newRow("not UTF-8") << QByteArray("a a avto 🚗\nc \xe8"
+                                             "e \xe8"
                                              "ebela x\n")
                                << 2 << QStringLiteral("is not UTF-8");
+    QTest::newRow("an unknown case") << QByteArray("case: lower\na a avto 🚗\ncase: mixed\n") << 3
+                                     << QStringLiteral("\"mixed\" is no case");
 }
 
 void TestSampleSet::badLine()
@@ -235,18 +275,53 @@ void TestSampleSet::badLine()
 
 void TestSampleSet::goodLines()
 {
-    const WordList list = parseWordList(
-        "\xef\xbb\xbf# a note\r\n  č \t čebela  🐝 \r\n\r\ns sončna ura ☀️\n7 sedem 🐞",
-        CodePage::centralEuropean());
+    const WordList list = parseWordList("\xef\xbb\xbf# a note\r\n  č \t če čebela  🐝 \r\n\r\ns es "
+                                        "sončna ura ☀️\n7 sedem 🐞",
+                                        CodePage::centralEuropean());
     QVERIFY(!list.problem);
     QCOMPARE(list.lines.size(), 3);
     QCOMPARE(list.lines[0].lineNumber, 2);
     QCOMPARE(list.lines[0].character, QChar(u'č'));
+    QCOMPARE(list.lines[0].name, QStringLiteral("če"));
     QCOMPARE(list.lines[0].word, QStringLiteral("čebela"));
     QCOMPARE(list.lines[0].emoji, QStringLiteral("🐝"));
+    QCOMPARE(list.lines[0].spoken(), QStringLiteral("če … čebela"));
     QCOMPARE(list.lines[1].word, QStringLiteral("sončna ura"));
     QCOMPARE(list.lines[1].emoji, QStringLiteral("☀️"));
     QCOMPARE(list.lines[2].lineNumber, 5);
+    QCOMPARE(list.lines[2].name, QString());
+    QCOMPARE(list.lines[2].word, QStringLiteral("sedem"));
+    QCOMPARE(list.lines[2].spoken(), QStringLiteral("sedem"));
+}
+
+void TestSampleSet::wordCase_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("as written, without a setting")
+        << QByteArray("a a Avto 🚗") << QStringLiteral("Avto") << QStringLiteral("a … Avto");
+    QTest::newRow("upper") << QByteArray("case: upper\nč če čebela 🐝") << QStringLiteral("ČEBELA")
+                           << QStringLiteral("če … čebela");
+    QTest::newRow("lower") << QByteArray("case:lower\na a AVTO 🚗") << QStringLiteral("avto")
+                           << QStringLiteral("a … AVTO");
+    QTest::newRow("the last setting above the line")
+        << QByteArray("case: upper\nb be banana 🍌\ncase: as written\na a Avto 🚗")
+        << QStringLiteral("Avto") << QStringLiteral("a … Avto");
+    QTest::newRow("a digit") << QByteArray("case: upper\n3 tri 🍎") << QStringLiteral("TRI")
+                             << QStringLiteral("tri");
+}
+
+// The case setting changes the word under the picture only; the voice reads the word as written.
+void TestSampleSet::wordCase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, drawn);
+    QFETCH(QString, spoken);
+    const WordList list = parseWordList(content, CodePage::centralEuropean());
+    QVERIFY2(!list.problem, qPrintable(list.problem ? list.problem->reason : QString()));
+    QCOMPARE(list.lines.back().word, drawn);
+    QCOMPARE(list.lines.back().spoken(), spoken);
 }
 
 void TestSampleSet::emojiTheFontLacks()

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "key_sound.h"
+
+#include "texts/sound_texts.h"
+
+#include <utility>
+
+namespace {
+
+// a sound the cache cannot take whole is not decoded ahead: its key decodes it
+constexpr std::size_t roomForOneMore = 4 * 1024 * 1024;
+
+} // namespace
+
+KeySound::KeySound(QObject *parent, const QString &folderPath, int latencyMilliseconds)
+    : QObject(parent), folder(folderPath),
+      output(std::make_unique<SoundOutput>(latencyMilliseconds)),
+      aheadDecoder(QThread::LowestPriority)
+{
+    output->moveToThread(&outputThread);
+    connect(output.get(), &SoundOutput::tell, this, &KeySound::tell);
+    outputThread.start(QThread::TimeCriticalPriority);
+    connect(&keyDecoder, &SoundDecodeThread::finished, this, &KeySound::keyDecoded);
+    connect(&aheadDecoder, &SoundDecodeThread::finished, this, &KeySound::aheadDecoded);
+    idle.setSingleShot(true);
+    idle.setInterval(idleBeforeDecodingAhead);
+    connect(&idle, &QTimer::timeout, this, &KeySound::decodeAhead);
+    // the start is the first idle time
+    idle.start();
+}
+
+KeySound::~KeySound()
+{
+    QMetaObject::invokeMethod(output.get(), "release", Qt::BlockingQueuedConnection);
+    outputThread.quit();
+    outputThread.wait();
+    // back on this thread: destroyed here, after its own thread has ended
+}
+
+void KeySound::openOutput()
+{
+    // the sound server is first asked for once there is a sound file: a program without sounds
+    // is exactly as it was before there were sounds
+    if (outputOpened)
+        return;
+    outputOpened = true;
+    QMetaObject::invokeMethod(output.get(), "open", Qt::QueuedConnection);
+}
+
+void KeySound::playNow(std::shared_ptr<const Pcm> sound)
+{
+    output->post(std::move(sound));
+}
+
+void KeySound::keyPress(const QString &typed)
+{
+    std::optional<QChar> last;
+    for (const char32_t character : typed.toUcs4()) {
+        if (const auto code = codePage.code(character))
+            last = codePage.character(*code);
+    }
+    if (!last)
+        return;
+    ++latestKey;
+    idle.start();
+    waiting.reset();
+    // whatever this key says, the sound of the key before ends here
+    playNow(nullptr);
+
+    const std::optional<QString> file = folder.soundOf(*last);
+    if (!file)
+        return;
+    openOutput();
+    FileHandle handle = openRegularFile(*file);
+    const std::optional<FileIdentity> identity = identityOf(handle);
+    if (!identity) {
+        play(*file, {nullptr, soundTexts::unreadable(handle.errorString())});
+        return;
+    }
+    SoundRequest request{*file, *identity};
+    if (const std::optional<CachedSound> cached = sounds.find(*file, *identity)) {
+        play(*file, *cached);
+        return;
+    }
+    // a decode that already runs for the same file is the one to wait for
+    if (keyDecoder.isBusy() && keyDecoder.current() == request) {
+        keyDecoderFor = latestKey;
+        return;
+    }
+    if (aheadDecoder.isBusy() && aheadDecoder.current() == request) {
+        aheadDecoderFor = latestKey;
+        return;
+    }
+    waiting.emplace(Waiting{latestKey, std::move(request), std::move(handle)});
+    startWaiting();
+}
+
+void KeySound::play(const QString &file, const CachedSound &sound)
+{
+    if (sound.pcm) {
+        playNow(sound.pcm);
+        return;
+    }
+    // once a run for each file: the child goes on typing, and the key stays silent
+    if (!told.contains(file)) {
+        told.insert(file);
+        emit tell(soundTexts::cannotPlay(file, sound.problem));
+    }
+}
+
+void KeySound::startWaiting()
+{
+    if (!waiting || keyDecoder.isBusy())
+        return;
+    Waiting next = std::move(*waiting);
+    waiting.reset();
+    keyDecoderFor = next.key;
+    keyDecoder.start(std::move(next.request), std::move(next.file));
+}
+
+void KeySound::keep(const SoundOutcome &outcome, bool ahead)
+{
+    if (outcome.sound.pcm)
+        openOutput();
+    sounds.insert(outcome.request.file, outcome.request.identity, outcome.sound);
+    emit decoded(outcome.request.file, ahead);
+}
+
+void KeySound::keyDecoded(const SoundOutcome &outcome)
+{
+    // kept whether or not its key is still the latest: the same key may well come again
+    keep(outcome, false);
+    if (std::exchange(keyDecoderFor, std::nullopt) == latestKey)
+        play(outcome.request.file, outcome.sound);
+    startWaiting();
+    if (!keyDecoder.isBusy())
+        idle.start();
+}
+
+void KeySound::aheadDecoded(const SoundOutcome &outcome)
+{
+    keep(outcome, true);
+    if (std::exchange(aheadDecoderFor, std::nullopt) == latestKey)
+        play(outcome.request.file, outcome.sound);
+    else if (!outcome.sound.pcm)
+        play(outcome.request.file, outcome.sound); // told at once, not at its first key
+    if (!keyDecoder.isBusy() && !idle.isActive())
+        decodeAhead();
+}
+
+void KeySound::decodeAhead()
+{
+    // keys come first: the decode ahead goes on when they leave the program idle again
+    if (keyDecoder.isBusy() || waiting || aheadDecoder.isBusy())
+        return;
+    const std::optional<FileIdentity> scanned = identityOf(folder.path());
+    if (scanned != folderScanned) {
+        folderScanned = scanned;
+        toDecodeAhead = scanned ? folder.filesKeysFind(codePage) : QStringList();
+        if (!toDecodeAhead.isEmpty())
+            openOutput();
+    }
+    while (!toDecodeAhead.isEmpty() && sounds.hasRoomFor(roomForOneMore)) {
+        const QString file = toDecodeAhead.takeFirst();
+        FileHandle handle = openRegularFile(file);
+        const std::optional<FileIdentity> identity = identityOf(handle);
+        if (!identity || sounds.contains(file, *identity))
+            continue;
+        aheadDecoder.start({file, *identity}, std::move(handle));
+        return;
+    }
+}

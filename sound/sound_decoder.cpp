@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sound_decoder.h"
+
+#include "texts/sound_texts.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// GStreamer's decodebin, not QAudioDecoder: Qt 6.4's decoder runs a playbin that plugs a video
+// sink for a picture or a film saved under a sound's name, and some of the system's video sinks
+// crash a process without a screen. Here only an audio stream is ever linked to anything; a file
+// without one ends in an error, and nothing but the samples leaves the pipeline.
+
+namespace {
+
+// the C type's name clashes with the function's, which clang-format cannot lay out
+using FileStatus = struct stat;
+
+struct GstObjectUnref
+{
+    void operator()(gpointer object) const { gst_object_unref(object); }
+};
+using Element = std::unique_ptr<GstElement, GstObjectUnref>;
+using Bus = std::unique_ptr<GstBus, GstObjectUnref>;
+struct SampleUnref
+{
+    void operator()(GstSample *sample) const { gst_sample_unref(sample); }
+};
+using Sample = std::unique_ptr<GstSample, SampleUnref>;
+struct MessageUnref
+{
+    void operator()(GstMessage *message) const { gst_message_unref(message); }
+};
+using Message = std::unique_ptr<GstMessage, MessageUnref>;
+struct ErrorFree
+{
+    void operator()(GError *error) const { g_error_free(error); }
+};
+using Error = std::unique_ptr<GError, ErrorFree>;
+
+DecodedSound failed(QString problem)
+{
+    return {std::nullopt, std::move(problem)};
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The whole file, read from the open descriptor: the decoder then reads memory, never a path a
+// later replacement could change under it, and the size was bounded before the first byte.
+struct FileBytes
+{
+    QByteArray bytes;
+    QString problem;
+};
+
+FileBytes readWhole(const FileHandle &file, std::int64_t maxBytes)
+{
+    FileStatus status{};
+    if (::fstat(file.get(), &status) != 0)
+        return {{}, soundTexts::unreadable(systemError())};
+    if (status.st_size == 0)
+        return {{}, soundTexts::emptyFile()};
+    if (status.st_size > maxBytes)
+        return {{}, soundTexts::fileTooLarge(maxBytes)};
+    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(file.get(), bytes.data() + done, bytes.size() - done, done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {{}, soundTexts::unreadable(systemError())};
+        if (got == 0)
+            break; // the file shrank since fstat: decode what there is
+        done += got;
+    }
+    bytes.truncate(done);
+    return {std::move(bytes), {}};
+}
+
+// The pipeline: the file's bytes in, whatever decoder its content calls for, and only an audio
+// stream on to the conversion into the wanted form. gst_parse_launch links decodebin's pads as
+// they appear, and only a pad whose caps audioconvert accepts.
+Element makePipeline(const SoundFormat &format)
+{
+    const QByteArray description =
+        QStringLiteral("appsrc name=source format=bytes ! decodebin name=decoder ! audioconvert "
+                       "name=convert ! "
+                       "audioresample ! audio/x-raw,format=F32LE,layout=interleaved,rate=%1,"
+                       "channels=%2 ! appsink name=sink sync=false max-buffers=8")
+            .arg(format.sampleRate)
+            .arg(format.channels)
+            .toLatin1();
+    GError *error = nullptr;
+    Element pipeline(gst_parse_launch(description.constData(), &error));
+    const Error owned(error);
+    return owned ? Element() : std::move(pipeline);
+}
+
+// The bytes go in as one buffer that shares the array's memory, which outlives the pipeline.
+void feed(GstElement *source, const QByteArray &bytes)
+{
+    GstBuffer *buffer =
+        gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<char *>(bytes.constData()),
+                                    bytes.size(), 0, bytes.size(), nullptr, nullptr);
+    gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
+    gst_app_src_end_of_stream(GST_APP_SRC(source));
+}
+
+// The first error on the bus, in GStreamer's own words; empty when there is none.
+QString busError(GstBus *bus)
+{
+    const Message message(gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR));
+    if (!message)
+        return {};
+    GError *error = nullptr;
+    gst_message_parse_error(message.get(), &error, nullptr);
+    const Error owned(error);
+    const bool noAudio =
+        owned && (owned->domain == GST_STREAM_ERROR || owned->domain == GST_CORE_ERROR);
+    // a stream that decodebin could not link or type: a picture, text, a film without sound
+    if (noAudio && (owned->code == GST_STREAM_ERROR_TYPE_NOT_FOUND ||
+                    owned->code == GST_STREAM_ERROR_WRONG_TYPE ||
+                    owned->code == GST_STREAM_ERROR_CODEC_NOT_FOUND ||
+                    owned->code == GST_CORE_ERROR_NEGOTIATION))
+        return soundTexts::notASound();
+    return soundTexts::damaged(owned ? QString::fromUtf8(owned->message) : QString());
+}
+
+// Set on a streaming thread once decodebin has made every pad the content has.
+struct AllPadsMade
+{
+    std::atomic<bool> made = false;
+    static void set(GstElement *, gpointer self) { static_cast<AllPadsMade *>(self)->made = true; }
+};
+
+DecodedSound decodeBytes(const QByteArray &bytes, const SoundFormat &format,
+                         const SoundLimits &limits)
+{
+    if (!gst_init_check(nullptr, nullptr, nullptr))
+        return failed(soundTexts::noDecoder());
+    const Element pipeline = makePipeline(format);
+    if (!pipeline)
+        return failed(soundTexts::noDecoder());
+    const Element source(gst_bin_get_by_name(GST_BIN(pipeline.get()), "source"));
+    const Element sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink"));
+    const Bus bus(gst_element_get_bus(pipeline.get()));
+    const Element decoder(gst_bin_get_by_name(GST_BIN(pipeline.get()), "decoder"));
+    const Element convert(gst_bin_get_by_name(GST_BIN(pipeline.get()), "convert"));
+    const std::unique_ptr<GstPad, GstObjectUnref> audioIn(
+        gst_element_get_static_pad(convert.get(), "sink"));
+    AllPadsMade allPads;
+    g_signal_connect(decoder.get(), "no-more-pads", G_CALLBACK(&AllPadsMade::set), &allPads);
+    // stops the pipeline however the decode ends, before the bytes it reads go
+    const std::unique_ptr<GstElement, void (*)(GstElement *)> stopped(
+        pipeline.get(),
+        [](GstElement *running) { gst_element_set_state(running, GST_STATE_NULL); });
+
+    feed(source.get(), bytes);
+    if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        return failed(busError(bus.get()).isEmpty() ? soundTexts::noDecoder()
+                                                    : busError(bus.get()));
+
+    Pcm pcm;
+    pcm.sampleRate = format.sampleRate;
+    pcm.channels = format.channels;
+    const std::size_t maxSamples =
+        std::size_t(limits.maxSeconds * format.sampleRate) * std::size_t(format.channels);
+    QElapsedTimer clock;
+    clock.start();
+    constexpr GstClockTime poll = 50 * GST_MSECOND;
+    for (;;) {
+        if (const QString problem = busError(bus.get()); !problem.isEmpty())
+            return failed(problem);
+        // every stream of the file has its pad, and none was audio: a picture, a silent film
+        if (allPads.made && !gst_pad_is_linked(audioIn.get()))
+            return failed(soundTexts::notASound());
+        if (limits.stop && *limits.stop)
+            return failed(soundTexts::decodeStopped());
+        if (clock.elapsed() > limits.maxDecodeMilliseconds)
+            return failed(soundTexts::decodeTooSlow());
+        const Sample sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), poll));
+        if (!sample) {
+            if (gst_app_sink_is_eos(GST_APP_SINK(sink.get())))
+                break;
+            continue;
+        }
+        GstBuffer *buffer = gst_sample_get_buffer(sample.get());
+        GstMapInfo map{};
+        if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+            continue;
+        const auto *samples = reinterpret_cast<const float *>(map.data);
+        const std::size_t count = map.size / sizeof(float);
+        const bool fits = pcm.samples.size() + count <= maxSamples;
+        if (fits)
+            pcm.samples.insert(pcm.samples.end(), samples, samples + count);
+        gst_buffer_unmap(buffer, &map);
+        if (!fits)
+            return failed(soundTexts::tooLong(limits.maxSeconds));
+    }
+    if (const QString problem = busError(bus.get()); !problem.isEmpty())
+        return failed(problem);
+    if (pcm.frames() == 0)
+        return failed(soundTexts::notASound());
+    return {std::move(pcm), {}};
+}
+
+} // namespace
+
+DecodedSound decodeSound(FileHandle file, const SoundFormat &format, const SoundLimits &limits)
+{
+    if (!file.isOpen()) {
+        if (file.error() == OpenError::NotARegularFile)
+            return failed(soundTexts::notASound());
+        return failed(soundTexts::unreadable(file.errorString()));
+    }
+    const FileBytes read = readWhole(file, limits.maxFileBytes);
+    if (!read.problem.isEmpty())
+        return failed(read.problem);
+    return decodeBytes(read.bytes, format, limits);
+}
+
+DecodedSound decodeSound(const QString &path, const SoundFormat &format, const SoundLimits &limits)
+{
+    return decodeSound(openRegularFile(path), format, limits);
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The words of the sound: why a file cannot be played, and what the program tells of its sound.
+namespace soundTexts {
+
+QString notASound();
+QString emptyFile();
+QString fileTooLarge(qint64 maxBytes);
+QString tooLong(double maxSeconds);
+QString decodeTooSlow();
+QString decodeStopped();
+QString noDecoder();
+QString unreadable(const QString &reason);
+QString damaged(const QString &reason);
+// "bigletters: ..." lines on standard error
+QString cannotPlay(const QString &file, const QString &problem);
+QString noSoundServer(const QString &reason);
+QString soundServerBack();
+QString noOutput();
+QString outputRefused();
+QString serverGone();
+
+} // namespace soundTexts
