@@ -19,10 +19,21 @@ failures=0
 # how long a check waits for the screen to show what it expects, in seconds
 eventually_seconds=5
 
+# running PID: PID has not ended (a child that ended and is not yet waited for is a zombie)
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
 cleanup() {
-    local pid
+    local pid deadline=$((SECONDS + 10))
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    # one that does not end on SIGTERM (a GNOME Shell stuck in its start, under load) is killed
+    # after ten seconds, so that a test bed that failed ends rather than hang to ctest's limit
+    for pid in "${pids[@]}"; do
+        while running "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
