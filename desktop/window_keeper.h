@@ -24,9 +24,12 @@ protected:
 
 private:
     void bringBackIfTaken();
+    void bringBack();
     bool isOutOfSight() const;
+    bool isWithdrawn() const;
 
     QWidget *window;
     std::function<void()> afterReturn;
     bool returnQueued = false;
+    int withdrawalWaits = 0;
 };

@@ -196,6 +196,12 @@ bool XwaylandMode::isSettling() const
     // a compositor under load takes its time over the emulated mode; one that ignores it never
     // gets there, and the start-up check then refuses after this long
     constexpr qint64 settleFor = 5000;
-    return modeSet && sinceModeSet.elapsed() < settleFor &&
-           x11WindowSize(window->windowHandle()) != size;
+    if (!modeSet || sinceModeSet.elapsed() >= settleFor)
+        return false;
+    // Qt follows the server's configure events a little later than the server itself: until
+    // Qt's frame has the size too, a check would measure the frame Qt had before
+    const qreal ratio = window->devicePixelRatioF();
+    const QSize qtSize(qRound(window->frameGeometry().width() * ratio),
+                       qRound(window->frameGeometry().height() * ratio));
+    return x11WindowSize(window->windowHandle()) != size || qtSize != size;
 }

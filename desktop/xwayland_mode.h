@@ -20,8 +20,8 @@ class XwaylandMode : public QObject
 public:
     XwaylandMode(QWidget *fullScreen, QSize wanted);
 
-    // The mode was asked for, and the window has not yet reached its size on the server; for a
-    // few seconds only, as a compositor may ignore the emulation.
+    // The mode was asked for, and the window has not yet reached its size, on the server and in
+    // Qt's own geometry both; for a few seconds only, as a compositor may ignore the emulation.
     bool isSettling() const;
     // For a start-up check that failed: asks once more, where the first request may have come
     // too early for the compositor or not at all; whether it asked.

@@ -41,8 +41,11 @@
 #                     does in unconfirmed_restore, where the first call says it put the screen
 #                     back and did not
 #     quiet           --quiet reaches the program
-#     wayland         in a Wayland session (its Xwayland played by a 1600 x 1200 Xephyr): a nested
-#                     server, the screen untouched
+#     wayland         in a Wayland session whose X server is not Xwayland (a 1600 x 1200 Xephyr,
+#                     its output named as Xephyr names it): a nested server, the screen untouched
+#     xwayland        in a Wayland session on Xwayland (a 1024 x 768 Xephyr whose output a
+#                     stand-in xrandr names XWAYLAND0): the program on the display itself, which
+#                     asks for its mode there, and no xrandr call but the query
 #     display_gone    the X server goes away under the program
 #     unknown_option  a message, status 2 and the screen unchanged
 #     no_xrandr       the same without xrandr
@@ -590,6 +593,23 @@ wayland)
     nested_server_shows_program "the program shows on a nested screen"
     check "the screen is as it was" screen_is 1600x1200
     check "standard error says why" grep -q 'to je seja Wayland' "$work/stderr"
+    click hot_spot 2
+    wait_for_exit
+    check "the hot spot ends it with status 0" test "$exit_status" = 0
+    ;;
+xwayland)
+    start_xephyr 1024x768
+    stand_in_xrandr <<'XRANDR'
+case $* in
+--query) $real "$@" | sed 's/^default /XWAYLAND0 /' ;;
+*) echo "$*" >>"$marks/calls" && exit 1 ;;
+esac
+XRANDR
+    WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland PATH=$work/bin:$PATH start_launcher
+    program_fills_screen "on the display itself"
+    check "no nested server runs" not pgrep -P "$app" -f bigletters-host
+    check "the launcher says nothing of a nested screen" not grep -q vgnezden "$work/stderr"
+    check "xrandr is only asked what there is" not test -e "$work/marks/calls"
     click hot_spot 2
     wait_for_exit
     check "the hot spot ends it with status 0" test "$exit_status" = 0
