@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole key path without a window: typed text in; caption, chosen file and problem out.
 #include "letter_display/letter_display.h"
+#include "support/colours.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,10 +188,7 @@ void TestLetterDisplay::keyPress()
     QVERIFY(!shown->picture.tellOnce);
     QVERIFY(!shown->picture.image.isNull());
     const QColor seen = shown->picture.image.pixelColor(10, 10);
-    QVERIFY2(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
-                     qAbs(seen.blue() - colour.blue()) <
-                 48,
-             qPrintable(seen.name()));
+    QVERIFY2(test_photos::near(seen, colour), qPrintable(seen.name()));
 }
 
 void TestLetterDisplay::charactersOutsideTheCodePageChangeNothing()
@@ -324,10 +322,7 @@ void TestLetterDisplay::changedFileShowsAtNextKey()
     }
     QVERIFY(!shown->picture.image.isNull());
     const QColor seen = shown->picture.image.pixelColor(10, 10);
-    QVERIFY2(qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
-                     qAbs(seen.blue() - colour.blue()) <
-                 48,
-             qPrintable(seen.name()));
+    QVERIFY2(test_photos::near(seen, colour), qPrintable(seen.name()));
 }
 
 void TestLetterDisplay::onlyTheLatestKeysPictureShows_data()

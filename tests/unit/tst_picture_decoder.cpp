@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/picture_decoder.h"
 #include "platform/picture_memory.h"
+#include "support/colours.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,9 +95,7 @@ void TestPictureDecoder::shownPart()
     // JPEG colours are near, not exact, and bleed a few pixels across an edge
     for (const QPoint corner : {QPoint(0, 0), QPoint(size.width() - 12, size.height() - 12)}) {
         const QColor seen = loaded.image.pixelColor(corner);
-        QVERIFY2(qAbs(seen.red() - colour.red()) < 24 && qAbs(seen.green() - colour.green()) < 24 &&
-                     qAbs(seen.blue() - colour.blue()) < 24,
-                 qPrintable(seen.name()));
+        QVERIFY2(test_photos::near(seen, colour), qPrintable(seen.name()));
     }
     QCOMPARE(loaded.problem, PictureProblem::None);
 }

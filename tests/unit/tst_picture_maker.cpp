@@ -3,6 +3,7 @@
 #include "slike/folder_check.h"
 #include "slike/folder_writer.h"
 #include "slike/picture_maker.h"
+#include "support/colours.h"
 #include "support/test_photos.h"
 
 #include <QBuffer>
@@ -35,10 +36,7 @@ bool isSymlink(const QString &path)
 
 bool near(QRgb pixel, QColor colour)
 {
-    const int dr = qRed(pixel) - colour.red();
-    const int dg = qGreen(pixel) - colour.green();
-    const int db = qBlue(pixel) - colour.blue();
-    return dr * dr + dg * dg + db * db <= 3 * 24 * 24;
+    return test_photos::near(QColor(pixel), colour);
 }
 
 } // namespace

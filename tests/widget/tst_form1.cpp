@@ -5,6 +5,7 @@
 #include "main_window/form1.h"
 #include "main_window/picture_box.h"
 #include "platform/code_page.h"
+#include "support/colours.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,9 +51,7 @@ private:
         if (box->picture().isNull())
             return false;
         const QColor seen = box->picture().pixelColor(10, 10);
-        return qAbs(seen.red() - colour.red()) + qAbs(seen.green() - colour.green()) +
-                   qAbs(seen.blue() - colour.blue()) <
-               48;
+        return test_photos::near(seen, colour);
     }
     template <typename T> T *element(const char *name) const
     {
