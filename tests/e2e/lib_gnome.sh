@@ -51,7 +51,8 @@ gnome_private_tmp() {
         top=${top%%/*}
         [[ " ${kept[*]} " == *" $top "* ]] && continue
         mkdir -p "/tmp/$top"
-        mount --bind "/proc/self/fd/$old_tmp/$top" "/tmp/$top"
+        # not canonicalized: the path through the kept descriptor would resolve to the new /tmp
+        mount --no-canonicalize --bind "/proc/self/fd/$old_tmp/$top" "/tmp/$top"
         kept+=("$top")
     done
     exec {old_tmp}<&-
