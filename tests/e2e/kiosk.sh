@@ -26,6 +26,15 @@ if [ "$compositor" = sway ] && [ "$(id -u)" = 0 ]; then
     mkdir -p "$work/user-runtime" "$work/home"
     chown nobody:nogroup "$work/user-runtime" "$work/home"
     chmod 700 "$work/user-runtime"
+    # the session's scripts and the program where that user can read them: the checkout may lie
+    # in a folder only root can enter, as /root
+    mkdir -p "$work/session"
+    cp "$kiosk" "$BIGLETTERS_LAUNCH" "$BIGLETTERS" "$work/session/"
+    chmod -R a+rX "$work/session"
+    kiosk=$work/session/bigletters-kiosk
+    BIGLETTERS_LAUNCH=$work/session/bigletters-launch
+    BIGLETTERS=$work/session/$(basename "$BIGLETTERS")
+    export BIGLETTERS
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups
         env HOME="$work/home" XDG_RUNTIME_DIR="$work/user-runtime")
 fi

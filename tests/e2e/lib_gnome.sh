@@ -27,9 +27,10 @@ if [ -z "${BIGLETTERS_GNOME_INSIDE:-}" ]; then
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
     if ! problem=$(unshare "${as_root[@]}" --mount --net --pid --fork true 2>&1); then
-        echo "FAIL: the test needs namespaces of its own (unshare --mount --net --pid), which this" \
-            "machine refuses: $problem" >&2
-        exit 1
+        # a chroot, whose / is no mount point, or a container without the right to them
+        echo "SKIP: the test needs namespaces of its own (unshare --mount --net --pid), which" \
+            "this machine refuses: $problem"
+        exit "$gnome_skip"
     fi
     # the run's name in the shell's command line, for a look from outside at what is left of it
     export BIGLETTERS_GNOME_RUN=${BIGLETTERS_GNOME_RUN:-$$}
