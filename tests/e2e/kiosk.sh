@@ -70,8 +70,16 @@ check "no box tells of a wrong screen" not_said 'Ta program ne deluje v trenutni
 # keys go to the window under the pointer, as no window manager gives this Xvfb's focus
 point Form1.centre
 xdotool mousemove "$point_x" "$point_y"
+# the compositor hands its seat's keyboard to the window under the pointer once it has seen the
+# pointer there, which a loaded machine may not have done by the first key: until the picture
+# shows, each look at the screen types the key again, which shows the same picture
+typed_a_shows() {
+    screen_shows picture_corner=red Picture1.bottom_right=red && return 0
+    key a
+    return 1
+}
 key a
-check_eventually "a key shows its picture" screen_shows picture_corner=red Picture1.bottom_right=red
+check_eventually "a key shows its picture" typed_a_shows
 click hot_spot 2
 wait_for_exit
 check "the hot spot ends the session with status 0" test "$exit_status" = 0
