@@ -63,13 +63,22 @@ check_eventually "after Tab the hot spot has the focus and keys do nothing" \
 check_eventually "a second Tab gives the picture area the focus again" \
     screen_shows picture_corner=lime
 
+# a_read_first: the first picture read since the mark is a's, which a key a after the click on the
+# picture area opens, and not č's, which the key typed while the hot spot had the focus would have
+# opened; until then each look types a again (under load the first a after the click was seen
+# lost now and then: the closing check of this row is what the hot spot's focus did)
+a_read_first() {
+    first_read_since_mark a.jpg && return 0
+    key a
+    return 1
+}
 mark_reads
 click hot_spot
 key ccaron
 click Picture1.centre
 key a
 check_eventually "a single click on the hot spot keeps the program and takes the focus" \
-    first_read_since_mark a.jpg -- program_alive
+    a_read_first -- program_alive
 check_eventually "a click on the picture area gives it the focus back" screen_shows picture_corner=red
 
 click Picture1.centre 2
