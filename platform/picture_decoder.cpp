@@ -3,6 +3,7 @@
 
 #include "jpeg_decoder.h"
 #include "picture_memory.h"
+#include "qt_reader.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -20,18 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-PictureProblem problemOf(QImageReader::ImageReaderError error)
-{
-    switch (error) {
-    case QImageReader::UnsupportedFormatError:
-        return PictureProblem::UnknownFormat;
-    case QImageReader::InvalidDataError:
-        return PictureProblem::Damaged;
-    default:
-        return PictureProblem::Unreadable;
-    }
-}
 
 bool startsLikeJpeg(int descriptor)
 {
@@ -80,12 +69,8 @@ LoadedPicture loadWithQt(const FileHandle &handle, const QSize &shown)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid()) {
-        // refused on its header's word, before anything is allocated for it; turning it upright
-        // makes a second picture of the same size
-        const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
-        const int bitsPerPixel = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-        const qint64 needed = qint64(size.width()) * size.height() * std::max(bitsPerPixel, 32) /
-                              8 * (turned ? 2 : 1);
+        // refused on its header's word, before anything is allocated for it
+        const qint64 needed = memoryToRead(reader);
         const qint64 bound = pictureMemoryBound(file.size());
         if (needed > bound)
             return {QImage(), PictureProblem::TooLarge,
@@ -97,7 +82,7 @@ LoadedPicture loadWithQt(const FileHandle &handle, const QSize &shown)
                         .arg(file.size())};
         // a reader that can clip decodes only the corner; Qt cuts the others' whole picture. The
         // clip applies to the stored picture, so a turned one is decoded whole and cut upright.
-        if (!turned)
+        if (reader.transformation() == QImageIOHandler::TransformationNone)
             reader.setClipRect(QRect(QPoint(0, 0), size.boundedTo(shown)));
     }
     QImage image = reader.read();

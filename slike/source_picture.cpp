@@ -2,6 +2,7 @@
 #include "source_picture.h"
 
 #include "platform/picture_memory.h"
+#include "platform/qt_reader.h"
 #include "slike/heif_reader.h"
 #include "slike/jpeg_source.h"
 
@@ -59,18 +60,6 @@ SourcePicture fromHeif(const QString &path, const QSize &area, qint64 bound)
     return {std::move(read.image), PictureProblem::None, QString()};
 }
 
-PictureProblem problemOf(QImageReader::ImageReaderError error)
-{
-    switch (error) {
-    case QImageReader::UnsupportedFormatError:
-        return PictureProblem::UnknownFormat;
-    case QImageReader::InvalidDataError:
-        return PictureProblem::Damaged;
-    default:
-        return PictureProblem::Unreadable;
-    }
-}
-
 SourcePicture fromQt(const FileHandle &handle, const QSize &area, qint64 bound)
 {
     QFile file;
@@ -81,11 +70,9 @@ SourcePicture fromQt(const FileHandle &handle, const QSize &area, qint64 bound)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid()) {
-        // the program's rule: refused on its header's word before anything is allocated;
-        // turning it upright makes a second picture of the same size
+        // the program's rule: refused on its header's word before anything is allocated
         const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
-        const qint64 needed = qint64(size.width()) * size.height() * 4 * (turned ? 2 : 1);
-        if (needed > bound)
+        if (memoryToRead(reader) > bound)
             return tooLarge(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
         // a reader that scales as it decodes (WebP, SVG) decodes only what fills the area
         if (!turned && reader.supportsOption(QImageIOHandler::ScaledSize) &&

@@ -18,6 +18,8 @@ build_packages+=(libebur128-dev libsndfile1-dev)
 build_packages+=(espeak-ng)
 # the program's sound: Qt Multimedia to play, GStreamer to decode
 build_packages+=(qt6-multimedia-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)
+# the test fixtures' PNG chunk checksums
+build_packages+=(zlib1g-dev)
 # for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
 run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 # for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch

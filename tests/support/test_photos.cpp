@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_photos.h"
 
+#include <QBuffer>
 #include <QTransform>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <jpeglib.h>
 #include <libexif/exif-data.h>
 #include <libheif/heif.h>
+#include <zlib.h>
 
 namespace test_photos {
 
@@ -120,6 +123,26 @@ QByteArray progressiveClaiming(int width, int height)
 QByteArray baselineClaiming(int width, int height)
 {
     return jpegClaiming(width, height, false);
+}
+
+QByteArray pngClaiming(int width, int height, int bitsPerChannel)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    // Qt writes 16 bits a channel for its 64-bit formats
+    upright({64, 64})
+        .convertToFormat(bitsPerChannel == 16 ? QImage::Format_RGBA64 : QImage::Format_ARGB32)
+        .save(&buffer, "PNG");
+    // IHDR, the first chunk after the 8-byte signature: length, type, width and height (big
+    // endian), and after its 13 bytes of data the CRC of type and data, which libpng checks
+    constexpr int type = 12, widthAt = 16, heightAt = 20, crcAt = 29;
+    qToBigEndian<quint32>(static_cast<quint32>(width), png.data() + widthAt);
+    qToBigEndian<quint32>(static_cast<quint32>(height), png.data() + heightAt);
+    const auto *checked = reinterpret_cast<const Bytef *>(png.constData() + type);
+    qToBigEndian<quint32>(static_cast<quint32>(::crc32(0, checked, crcAt - type)),
+                          png.data() + crcAt);
+    return png;
 }
 
 namespace {

@@ -45,6 +45,8 @@ QByteArray jpegWithOrientation(const QImage &upright, int orientation,
 QByteArray progressiveClaiming(int width, int height);
 // The same, baseline: its few bytes of data end long before the picture it claims.
 QByteArray baselineClaiming(int width, int height);
+// A small PNG of 8 or 16 bits a channel whose header claims a picture of the given size.
+QByteArray pngClaiming(int width, int height, int bitsPerChannel);
 
 // HEIC of the picture through libheif's HEVC encoder, with the thumbnail given, if any (which
 // need not show the same, so that a test can tell which was read); false when the system has no

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // bigletters-slike make: photos of every kind into ready files, which check then finds clean.
+#include "platform/picture_decoder.h"
 #include "slike/folder_check.h"
 #include "slike/folder_writer.h"
 #include "slike/picture_maker.h"
@@ -330,6 +331,9 @@ void TestPictureMaker::boundedSources_data()
     QTest::newRow("a JPEG cut in half") << "half.jpg" << PictureProblem::Damaged;
     QTest::newRow("a progressive JPEG of 3000 scans, each a pass over the picture")
         << "scans.jpg" << PictureProblem::Damaged;
+    // Qt reads it at 8 bytes a pixel: 141 MB, which the program refuses, not the 70 MB of 8 bits
+    QTest::newRow("a PNG of 16 bits a channel claiming 4200 x 4200, refused as the program does")
+        << "deep.png" << PictureProblem::TooLarge;
     QTest::newRow("a HEIC of a few kB claiming 16384 x 16384, under libheif's limit")
         << "claims.heic" << PictureProblem::TooLarge;
 }
@@ -356,6 +360,10 @@ void TestPictureMaker::boundedSources()
             bmp[at + 1] = char(12000 >> 8);
         }
         write(file, bmp);
+    } else if (file == "deep.png") {
+        write(file, test_photos::pngClaiming(4200, 4200, 16));
+        QCOMPARE(decodePicture(openRegularFile(source(file)), area).problem,
+                 PictureProblem::TooLarge);
     } else if (file == "scans.jpg") {
         write(file,
               test_photos::withRepeatedScan(
