@@ -3,8 +3,10 @@
 
 #include "desktop/x11_connection.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -30,10 +32,30 @@ void KeyboardGrab::take()
 {
     if (held || retry->isActive() || !x11Connection())
         return;
+    wanted = true;
+    if (QWindow *native = window->windowHandle(); native && !watchingExposure) {
+        native->installEventFilter(this);
+        watchingExposure = true;
+    }
     trying.start();
     attempt();
     if (!held)
         retry->start();
+}
+
+bool KeyboardGrab::eventFilter(QObject *watched, QEvent *event)
+{
+    // The server refuses the grab to a window not yet viewable and drops it, without a word, from
+    // one that stops being viewable, as a window manager may unmap and map it again. So it is
+    // taken anew the moment the window comes into sight, before its first paint, rather than at
+    // the retry's next turn, which may come after the child's first keys.
+    if (event->type() == QEvent::Expose && wanted) {
+        if (!window->windowHandle()->isExposed())
+            held = false;
+        else if (!held)
+            takeAgain();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void KeyboardGrab::allowGrabOnXwayland()
@@ -56,6 +78,7 @@ void KeyboardGrab::allowGrabOnXwayland()
 
 void KeyboardGrab::release()
 {
+    wanted = false;
     retry->stop();
     xcb_connection_t *connection = x11Connection();
     if (!held || !connection)

@@ -8,8 +8,9 @@ class QTimer;
 class QWidget;
 
 // An active X keyboard grab on one window: every key, the window manager's chords too, goes to
-// the program. Where another client holds the keyboard it tries again for a few seconds, then
-// gives up. Where the program does not run on X11 it does nothing.
+// the program. It is taken again whenever the window comes into sight, before it paints, as the
+// server holds it only for a viewable window. Where another client holds the keyboard it tries
+// again for a few seconds, then gives up. Where the program does not run on X11 it does nothing.
 class KeyboardGrab : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ signals:
     // The keyboard stayed another client's for the whole retry time; emitted once at most.
     void gaveUp();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void attempt();
     void allowGrabOnXwayland();
@@ -39,4 +43,6 @@ private:
     QElapsedTimer trying;
     bool held = false;
     bool gaveUpBefore = false;
+    bool wanted = false; // from take() to release()
+    bool watchingExposure = false;
 };

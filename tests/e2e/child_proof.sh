@@ -5,6 +5,9 @@
 # the keyboard grab: the chord does nothing, and Enter still closes the box.
 #   usage: child_proof.sh CHORD      one chord (xdotool names) on the running program
 #          child_proof.sh CHORD box  the chord while the box of a missing placeholder shows
+#          child_proof.sh CHORD late_window_manager
+#                                    the chord right after the first letter, on a window that the
+#                                    window manager mapped late, as under load
 #          child_proof.sh control    the chords with no program: icewm reacts to some of them
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_child_proof.sh"
@@ -20,6 +23,7 @@ picture "$folder/Slike/b.jpg" 400x600 lime
 
 start_x 1024x768
 start_wm
+window_manager=${pids[-1]}
 # another program behind, for the window switcher to switch to
 xmessage -geometry 300x100+10+10 another program &
 pids+=($!)
@@ -45,7 +49,18 @@ if [ "$chord" = control ]; then
     exit
 fi
 
-start_program "$folder"
+if [ "$box" = late_window_manager ]; then
+    # icewm holds the map request until it goes on, so the program's first grab finds its window
+    # not yet viewable; the program is let start until its main thread waits for events
+    kill -STOP "$window_manager"
+    start_program "$folder" nowait
+    wait_until "the program to wait for the window manager" main_thread_waits "$app" || true
+    kill -CONT "$window_manager"
+    window=$(wait_for_window Form1 5) || exit 2
+    box=
+else
+    start_program "$folder"
+fi
 wait_until "the window to cover the task bar" shows_now screen_covered || true
 key a
 wait_until "the first letter" shows_now screen_shows picture_corner=red || true

@@ -58,6 +58,13 @@ window_fills() {
     return 1
 }
 
+# main_thread_waits PID: the program has made its window and its main thread sleeps, as it does
+# waiting for events with nothing left to do
+main_thread_waits() {
+    xdotool search --name '^Form1$' >/dev/null 2>&1 || return 1
+    [[ $(ps -o stat= -p "$1" 2>/dev/null) == S* ]]
+}
+
 # --- the window manager ----------------------------------------------------------------------------
 
 # wm_state_has WINDOW STATE: the window's _NET_WM_STATE, as the window manager keeps it, has
