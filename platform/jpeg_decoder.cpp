@@ -7,7 +7,6 @@
 #include <QRect>
 
 #include <csetjmp>
-#include <cstring>
 #include <utility>
 
 #include <jerror.h>
@@ -16,16 +15,9 @@
 namespace {
 
 using jpeg_parts::cmykToRgb;
-using jpeg_parts::maxScans;
+using jpeg_parts::ErrorExit;
 using jpeg_parts::orientationOf;
 using jpeg_parts::rgb32ColourSpace;
-
-struct ErrorManager
-{
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
 
 // libjpeg calls its progress monitor once per row of blocks, in every scan: the place to stop a
 // decode that nobody waits for any more, and one that burns time on thousands of scans
@@ -40,7 +32,7 @@ struct ProgressWatch
 struct Decoding
 {
     jpeg_decompress_struct cinfo{};
-    ErrorManager errors{};
+    ErrorExit errors{};
     ProgressWatch progress{};
     QImage image;
     Orientation orientation = Orientation::Upright;
@@ -49,40 +41,21 @@ struct Decoding
     QSize region;
 };
 
-[[noreturn]] void onError(j_common_ptr cinfo)
-{
-    auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
-    errors->base.format_message(cinfo, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-// warnings, such as a file cut short, still leave a picture worth showing
-void onMessage(j_common_ptr) {}
-
 void watchProgress(j_common_ptr cinfo)
 {
-    const auto *decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
     auto *watch = reinterpret_cast<ProgressWatch *>(cinfo->progress);
-    auto *errors = reinterpret_cast<ErrorManager *>(cinfo->err);
     if (watch->stop.stop_requested()) {
         watch->stopped = true;
-        errors->base.msg_code = 0;
-        std::snprintf(errors->message, sizeof errors->message, "stopped");
-        std::longjmp(errors->jump, 1);
+        jpeg_parts::fail(cinfo, 0, "stopped");
     }
-    if (decompress->input_scan_number > maxScans) {
-        errors->base.msg_code = 0;
-        std::snprintf(errors->message, sizeof errors->message, "more than %d scans", maxScans);
-        std::longjmp(errors->jump, 1);
-    }
+    jpeg_parts::limitScans(cinfo);
 }
 
 // No object with a destructor may live in this frame past setjmp: a libjpeg error jumps back here.
 bool decompress(Decoding &d, std::FILE *file, const QSize &shown, long memoryLimit)
 {
-    d.cinfo.err = jpeg_std_error(&d.errors.base);
-    d.errors.base.error_exit = onError;
-    d.errors.base.output_message = onMessage;
+    // warnings, such as a file cut short, still leave a picture worth showing
+    jpeg_parts::handleErrors(&d.cinfo, d.errors);
     if (setjmp(d.errors.jump))
         return false;
 
@@ -112,8 +85,7 @@ bool decompress(Decoding &d, std::FILE *file, const QSize &shown, long memoryLim
     d.region = region.size();
     d.image = QImage(static_cast<int>(width), region.height(), QImage::Format_RGB32);
     if (d.image.isNull()) {
-        d.errors.base.msg_code = JERR_OUT_OF_MEMORY;
-        std::snprintf(d.errors.message, sizeof d.errors.message, "out of memory");
+        jpeg_parts::setError(d.errors, JERR_OUT_OF_MEMORY, "out of memory");
         return false;
     }
     // the rows above are entropy decoded, for a sequential file, but never turned into pixels
@@ -141,12 +113,9 @@ JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLim
     decoding.progress.stop = std::move(stop);
     const bool decoded = decompress(decoding, file, shown, memoryLimit);
     jpeg_destroy_decompress(&decoding.cinfo);
-    if (!decoded) {
-        const int code = decoding.errors.base.msg_code;
+    if (!decoded)
         return {QImage(), QString::fromLocal8Bit(decoding.errors.message),
-                code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY,
-                decoding.progress.stopped};
-    }
+                jpeg_parts::ranOutOfMemory(decoding.errors), decoding.progress.stopped};
     if (decoding.orientation == Orientation::Upright)
         return {std::move(decoding.image), QString()};
     // the strip's extra columns would land on the wrong side once it is turned
