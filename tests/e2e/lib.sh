@@ -153,6 +153,11 @@ keep_last_shot() {
 # finish: prints the closing line and sets the exit status
 finish() {
     echo "$(basename "$0"): $((checks - failures)) passed, $failures failed"
+    # what the program said is the first thing to read about a failure seen only elsewhere
+    if [ "$failures" -gt 0 ] && [ -s "$work/stderr" ]; then
+        echo "the program's standard error:"
+        sed 's/^/| /' "$work/stderr"
+    fi
     [ "$failures" -eq 0 ]
 }
 checks=0
