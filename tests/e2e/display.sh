@@ -54,7 +54,9 @@ check_eventually "& leaves the label blank and shows the placeholder" \
     region_dark Crka = 0 -- screen_shows picture_corner=yellow
 
 # a key that must do nothing, then one that shows: once the second one's picture is read, the
-# first key has been handled, and it read nothing
+# first key has been handled, and it read nothing. The program decodes ahead while the keys leave
+# it idle, and that opens files too: the marks wait for it.
+wait_until "the decode ahead to end" reads_settled || true
 mark_reads
 key Tab a
 key Tab b
@@ -72,6 +74,7 @@ a_read_first() {
     key a
     return 1
 }
+wait_until "the decode ahead to end" reads_settled || true
 mark_reads
 click hot_spot
 key ccaron

@@ -34,6 +34,8 @@ key a
 check_eventually "a letter typed after the box shows" screen_shows picture_corner=red
 check_eventually "the program's window has the focus again" has_focus
 before=$(visible_windows)
+# the program's decode ahead opens files too: the marks wait for it to end
+wait_until "the decode ahead to end" reads_settled || true
 mark_reads
 key super a
 # once the letter after it has reached the program, the server has passed the Windows key on
@@ -43,6 +45,7 @@ check "the keyboard is grabbed again: the Windows key opens no menu" no_new_wind
 
 # Tab moves the focus from the picture to the hot spot, where keys show nothing, and back: the
 # letter typed at the hot spot reads no picture before the one typed after the second Tab
+wait_until "the decode ahead to end" reads_settled || true
 mark_reads
 key Tab a
 key Tab b

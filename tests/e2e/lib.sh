@@ -353,7 +353,10 @@ program_alive() { kill -0 "$app" 2>/dev/null && return 0; echo "the program has 
 # or to "running"; it runs in this shell, as only the shell that started the program can reap it
 wait_for_exit() {
     exit_status=running
-    wait_for_process "$app" 10 || return 0
+    if ! wait_for_process "$app" 10; then
+        echo "the program still runs ten seconds on" >&2
+        return 0
+    fi
     exit_status=0
     wait "$app" || exit_status=$?
 }
@@ -389,18 +392,33 @@ watch_reads() {
 }
 # mark_reads: later reads_since_mark calls look at what is read after this
 mark_reads() { reads_mark=$(wc -l <"$work/reads"); }
+# reads_since_mark: the names of the files read since the mark, in order. The folder's own opens,
+# its listings, which the program makes whenever it needs one, come as empty lines: passed over.
+reads_since_mark() { tail -n +$((reads_mark + 1)) "$work/reads" | grep -v '^$' || true; }
 # read_since_mark: some file has been read since the mark
 read_since_mark() {
-    [ "$(wc -l <"$work/reads")" -gt "$reads_mark" ] && return 0
+    [ -n "$(reads_since_mark)" ] && return 0
     echo "no file read since the mark" >&2
     return 1
 }
 # reads_since_mark_at_least COUNT
-reads_since_mark_at_least() { [ "$(wc -l <"$work/reads")" -ge $((reads_mark + $1)) ]; }
+reads_since_mark_at_least() { [ "$(reads_since_mark | wc -l)" -ge "$1" ]; }
+# reads_settled: nothing has been read for a second, as once the program has decoded ahead what
+# it had to; for wait_until, before a mark whose first read a check names
+reads_settled() {
+    local count now
+    count=$(wc -l <"$work/reads")
+    now=$(date +%s%N)
+    if [ "$count" != "${settled_count:-}" ]; then
+        settled_count=$count settled_since=$now
+        return 1
+    fi
+    [ $((now - settled_since)) -ge 1000000000 ]
+}
 # first_read_since_mark NAME: the first file read since the mark is NAME
 first_read_since_mark() {
     local first
-    first=$(tail -n +$((reads_mark + 1)) "$work/reads" | head -n 1)
+    first=$(reads_since_mark | head -n 1)
     [ "$first" = "$1" ] && return 0
     echo "the first file read since the mark is ${first:-none yet}, not $1" >&2
     return 1
