@@ -47,6 +47,7 @@ SoundReport checkSoundFolder(const QString &soundFolder, const QList<QChar> &key
 {
     SoundReport report{soundFolder, QFileInfo(soundFolder).isDir(), {}, {}};
     SoundFolder folder(soundFolder);
+    folder.listNow();
     QHash<QString, std::optional<SoundProblem>> judged;
     for (const QChar key : keys) {
         const std::optional<QString> path = folder.soundOf(key);

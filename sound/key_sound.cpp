@@ -13,7 +13,7 @@ constexpr std::size_t roomForOneMore = 4 * 1024 * 1024;
 } // namespace
 
 KeySound::KeySound(QObject *parent, const QString &folderPath, int latencyMilliseconds)
-    : QObject(parent), folder(folderPath),
+    : QObject(parent), folder(folderPath), listing(folderPath, SoundFolder::extensions()),
       output(std::make_unique<SoundOutput>(latencyMilliseconds)),
       aheadDecoder(QThread::LowestPriority)
 {
@@ -25,6 +25,7 @@ KeySound::KeySound(QObject *parent, const QString &folderPath, int latencyMillis
     idle.setSingleShot(true);
     idle.setInterval(idleBeforeDecodingAhead);
     connect(&idle, &QTimer::timeout, this, &KeySound::decodeAhead);
+    connect(&listing, &FolderListing::listed, this, &KeySound::folderListed);
     // the start is the first idle time
     idle.start();
 }
@@ -64,10 +65,32 @@ void KeySound::keyPress(const QString &typed)
     ++latestKey;
     idle.start();
     waiting.reset();
+    waitingForListing.reset();
     // whatever this key says, the sound of the key before ends here
     playNow(nullptr);
 
-    const std::optional<QString> file = folder.soundOf(*last);
+    const FolderListing::Snapshot listed = listing.latest();
+    if (!listed.names) {
+        waitingForListing.emplace(latestKey, *last);
+        return;
+    }
+    folder.use(listed.names);
+    say(*last);
+}
+
+void KeySound::folderListed()
+{
+    folder.use(listing.latest().names);
+    if (waitingForListing && waitingForListing->first == latestKey)
+        say(std::exchange(waitingForListing, std::nullopt)->second);
+    // new files to decode ahead, once the keys leave time for it
+    if (!idle.isActive() && !keyDecoder.isBusy())
+        idle.start();
+}
+
+void KeySound::say(QChar typed)
+{
+    const std::optional<QString> file = folder.soundOf(typed);
     if (!file)
         return;
     openOutput();
@@ -153,10 +176,11 @@ void KeySound::decodeAhead()
     // keys come first: the decode ahead goes on when they leave the program idle again
     if (keyDecoder.isBusy() || waiting || aheadDecoder.isBusy())
         return;
-    const std::optional<FileIdentity> scanned = identityOf(folder.path());
-    if (scanned != folderScanned) {
-        folderScanned = scanned;
-        toDecodeAhead = scanned ? folder.filesKeysFind(codePage) : QStringList();
+    const FolderListing::Snapshot listed = listing.latest();
+    if (listed.generation != aheadFrom) {
+        aheadFrom = listed.generation;
+        folder.use(listed.names);
+        toDecodeAhead = folder.filesKeysFind(codePage);
         if (!toDecodeAhead.isEmpty())
             openOutput();
     }

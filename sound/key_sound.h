@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // What a key press says: the typed character's sound from the folder Zvoki, or silence. Every
 // key stops the sound that plays, so that only the latest key is heard.
@@ -24,7 +25,8 @@
 // The key never waits for a decode. A sound decoded before from the same state of its file
 // starts at once from the cache; any other is decoded on a worker thread and starts when ready,
 // unless a later key has come by then. While no key is typed, the folder's sounds are decoded
-// ahead on a low-priority thread, as far as the cache holds them. A file that cannot be played
+// ahead on a low-priority thread, as far as the cache holds them. The folder is listed on a thread
+// of its own, again whenever it changes. A file that cannot be played
 // counts as missing and is told of once, as a line for standard error. The sound server is
 // first asked for when the folder is found to hold a sound file.
 class KeySound : public QObject
@@ -63,9 +65,15 @@ private:
     void startWaiting();
     void decodeAhead();
     void keep(const SoundOutcome &outcome, bool ahead);
+    void say(QChar typed);
+    void folderListed();
 
     const CodePage codePage = CodePage::centralEuropean();
     SoundFolder folder;
+    // the folder's names, listed on a thread of their own: a key never waits for a listing
+    FolderListing listing;
+    // a key typed before the first listing, looked up once it is made
+    std::optional<std::pair<std::uint64_t, QChar>> waitingForListing;
     SoundCache sounds;
     // the output runs on a thread of its own, so that it feeds the server in time however long
     // the window takes to paint a key
@@ -88,7 +96,7 @@ private:
     SoundDecodeThread aheadDecoder;
     std::optional<std::uint64_t> aheadDecoderFor;
     QTimer idle;
-    std::optional<FileIdentity> folderScanned;
+    int aheadFrom = 0; // the listing the decode ahead's list was made from
     QStringList toDecodeAhead;
     QSet<QString> told;
 };

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-SoundFolder::SoundFolder(QString folder) : listing(std::move(folder)) {}
+SoundFolder::SoundFolder(QString folderPath) : folder(std::move(folderPath)) {}
 
 const QStringList &SoundFolder::extensions()
 {
@@ -17,33 +17,34 @@ const QStringList &SoundFolder::extensions()
     return known;
 }
 
-const QHash<QString, QStringList> &SoundFolder::byStem()
+void SoundFolder::use(std::shared_ptr<const FolderNames> listed)
 {
-    const QStringList &names = listing.names();
-    // a folder that went away empties the names without a new listing
-    if (listing.listings() == stemsOfListing && !names.isEmpty())
-        return stems;
-    stemsOfListing = listing.listings();
-    stems.clear();
-    // the names are in byte order, and so stays each stem's list
-    for (const QString &name : names) {
-        const qsizetype dot = name.lastIndexOf(u'.');
-        if (dot > 0 && extensions().contains(name.mid(dot + 1).toLower()))
-            stems[foldedName(name.left(dot))].append(name);
-    }
-    return stems;
+    names = std::move(listed);
 }
 
-std::optional<QString> SoundFolder::soundOf(QChar typed)
+void SoundFolder::listNow()
 {
-    if (typed == u'/' || typed == u'\0' || typed == u'.')
+    use(std::make_shared<const FolderNames>(listFolder(folder, extensions())));
+}
+
+std::optional<QString> SoundFolder::soundOf(QChar typed) const
+{
+    if (!names || typed == u'/' || typed == u'\0' || typed == u'.')
         return std::nullopt;
-    const auto found = byStem().constFind(foldedName(QString(typed)));
-    if (found == stems.cend())
+    // every name whose stem folds as the typed character does, with any sound file's extension: a
+    // name folds as its stem, then the dot and the extension in lower case
+    const QString foldedStem = foldedName(QString(typed));
+    QStringList found;
+    for (const QString &extension : extensions())
+        found += names->byFoldedName.value(foldedStem + u'.' + extension);
+    if (found.isEmpty())
         return std::nullopt;
+    std::sort(found.begin(), found.end(), [](const QString &left, const QString &right) {
+        return left.toUtf8() < right.toUtf8();
+    });
     const QString typedForm = QString(typed).normalized(QString::NormalizationForm_C);
     std::optional<QString> asTyped;
-    for (const QString &name : *found) {
+    for (const QString &name : found) {
         const qsizetype dot = name.lastIndexOf(u'.');
         const QString stem = name.left(dot);
         if (!extensions().contains(name.mid(dot + 1)))
@@ -53,10 +54,10 @@ std::optional<QString> SoundFolder::soundOf(QChar typed)
         if (!asTyped && stem.normalized(QString::NormalizationForm_C) == typedForm)
             asTyped = name;
     }
-    return path() + u'/' + asTyped.value_or(found->first());
+    return path() + u'/' + asTyped.value_or(found.first());
 }
 
-QStringList SoundFolder::filesKeysFind(const CodePage &codePage)
+QStringList SoundFolder::filesKeysFind(const CodePage &codePage) const
 {
     QStringList files;
     for (int code = 0; code < 256; ++code) {

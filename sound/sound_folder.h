@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "letter_display/picture_folder.h"
+#include "letter_display/folder_listing.h"
 
 #include <QChar>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 class CodePage;
@@ -20,29 +20,32 @@ inline constexpr QStringView soundFolderName = u"Zvoki";
 // has (the format is told by content), found by the picture folder's rules: the exact name first,
 // then one that differs from it only in letter case (of the character and the extension) or in
 // Unicode normalisation. There is no placeholder: a key without a sound of its own is silent.
+// It answers from a listing made elsewhere, so it never reads the folder itself: the program's
+// comes from its own thread, the folder tool's from listFolder.
 class SoundFolder
 {
 public:
     explicit SoundFolder(QString folder = soundFolderName.toString());
 
-    const QString &path() const { return listing.path(); }
+    const QString &path() const { return folder; }
 
-    // The file of the typed character's sound, if the folder has one. Of several, a name spelled
+    // Answers from now on from this listing of the folder; none, before the first, finds nothing.
+    void use(std::shared_ptr<const FolderNames> listed);
+    // Lists the folder now, on this thread, and answers from that.
+    void listNow();
+
+    // The file of the typed character's sound, if the listing has one. Of several, a name spelled
     // exactly as typed with a lower-case extension comes first, then one spelled so up to
-    // normalisation, then the lowest name byte by byte. Lists the folder only when it changed.
-    std::optional<QString> soundOf(QChar typed);
+    // normalisation, then the lowest name byte by byte.
+    std::optional<QString> soundOf(QChar typed) const;
 
     // The sound files the keys of the code page find, in name order.
-    QStringList filesKeysFind(const CodePage &codePage);
+    QStringList filesKeysFind(const CodePage &codePage) const;
 
     // The extensions sound files are named with, lower-case.
     static const QStringList &extensions();
 
 private:
-    // the names of the last listing by their folded stem, made once for each listing
-    const QHash<QString, QStringList> &byStem();
-
-    PictureFolder listing;
-    int stemsOfListing = -1;
-    QHash<QString, QStringList> stems;
+    QString folder;
+    std::shared_ptr<const FolderNames> names;
 };

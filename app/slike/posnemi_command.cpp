@@ -163,7 +163,7 @@ struct Walk
 
 // the letters to record: those without a sound first, in the alphabet's order, then those that
 // have one, unless only new ones are wanted
-Walk lettersToOffer(const Options &options, SoundFolder &sounds)
+Walk lettersToOffer(const Options &options, const SoundFolder &sounds)
 {
     const QString asked = options.letters.isEmpty() ? slovenianAlphabet() : options.letters;
     Walk walk;
@@ -190,6 +190,7 @@ int runPosnemi(const QStringList &arguments, const QSize &)
     const QString soundFolder =
         soundFolderBeside(options.folder.isEmpty() ? familyFolder().pictures : options.folder);
     SoundFolder sounds(soundFolder);
+    sounds.listNow();
     const Walk walk = lettersToOffer(options, sounds);
     const QHash<QChar, WordLine> words = sampleWords();
 
@@ -204,6 +205,8 @@ int runPosnemi(const QStringList &arguments, const QSize &)
     for (qsizetype index = 0; index < walk.letters.size(); ++index) {
         const QChar letter = walk.letters.at(index);
         const WordLine line = words.value(letter);
+        // the folder as it is now: another program, or the parent, may have changed it meanwhile
+        sounds.listNow();
         out << '\n'
             << slike_sound_texts::letterPrompt(int(index) + 1, int(walk.letters.size()), letter,
                                                line.word, line.spoken(),

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The keys' sounds on the real program, heard through a real PulseAudio: each format and the
 # picture folder's name rules, a new key cutting the old sound, a key without a sound adding
-# silence, --quiet, no server at all, and a server that dies while the program runs. CASE is
-# one of formats, cuts, quiet, no_server, server_killed.
+# silence, a sound added while the program runs, --quiet, no server at all, and a server that
+# dies while the program runs. CASE is one of formats, cuts, added, quiet, no_server,
+# server_killed.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_sound.sh"
 
@@ -41,8 +42,8 @@ told_once() { [ "$(grep -c "$1" "$work/stderr")" -eq 1 ]; }
 # earlier SECONDS SECONDS: whether the first is the earlier
 earlier() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-# say_a: a, then up to a second for its sound
-say_a() { key a && poll_until 1 quietly heard a; }
+# say LETTER: the key, then up to a second for its sound
+say() { key "$1" && poll_until 1 quietly heard "$1"; }
 
 start_x 1024x768
 case $case in
@@ -103,6 +104,19 @@ cuts)
     # l says eight words, over five seconds
     check "x came while l still played" earlier "$x_pressed" "$(plus "$l_heard" 4.0)"
     ;;
+added)
+    # the folder is listed again once it changes, and the new sound's key finds it; the file is
+    # made elsewhere and moved in whole, as a parent's file manager does
+    voice "$work/c.wav" "ce, copata"
+    reference "$work/c.wav" c
+    start_sound_server
+    start_recording
+    start_program "$folder"
+    key a
+    hear_eventually "a says its sound" a
+    mv "$work/c.wav" "$folder/Zvoki/c.wav"
+    check "c, added while the program runs, says its sound" poll_until 10 say c
+    ;;
 quiet)
     program_arguments=(--quiet)
     start_sound_server
@@ -144,7 +158,7 @@ server_killed)
     # a server started again: the next keys find it, after the few seconds between tries
     start_sound_server
     start_recording
-    check "a server started again is heard" poll_until 10 say_a
+    check "a server started again is heard" poll_until 10 say a
     check "and its return is told" grep -q '^bigletters: Zvok je spet na voljo' "$work/stderr"
     ;;
 *)

@@ -38,7 +38,7 @@ private slots:
     void soundOf_data();
     void soundOf();
     void filesKeysFind();
-    void addedWhileRunning();
+    void answersFromItsListing();
     void cache_data();
     void cache();
 };
@@ -91,6 +91,7 @@ void TestSoundFolder::soundOf()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     SoundFolder folder(dir.path());
+    folder.listNow();
     const std::optional<QString> sound = folder.soundOf(typed.at(0));
     QCOMPARE(sound.value_or(QString()), found.isEmpty() ? QString() : dir.filePath(found));
 }
@@ -103,22 +104,25 @@ void TestSoundFolder::filesKeysFind()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     SoundFolder folder(dir.path());
+    folder.listNow();
     const QStringList expected{dir.filePath("A.wav"), dir.filePath("a.wav"), dir.filePath("b.ogg")};
     QCOMPARE(folder.filesKeysFind(CodePage::centralEuropean()), expected);
 }
 
-void TestSoundFolder::addedWhileRunning()
+void TestSoundFolder::answersFromItsListing()
 {
     QTemporaryDir dir;
     SoundFolder folder(dir.path());
-    QVERIFY(!folder.soundOf(u'k'));
     QFile file(dir.filePath("k.ogg"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    // the folder changed in the same clock tick as its listing: it is listed again
+    // the key never reads the folder: before a listing there is nothing to find
+    QVERIFY(!folder.soundOf(u'k'));
+    folder.listNow();
     QCOMPARE(folder.soundOf(u'k').value_or(QString()), dir.filePath("k.ogg"));
-    // the whole folder taken away: no listing tells, the folder's absence does
+    // the whole folder taken away: its listing has no names
     QVERIFY(QDir(dir.path()).removeRecursively());
+    folder.listNow();
     QVERIFY(!folder.soundOf(u'k'));
 }
 
