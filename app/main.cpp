@@ -24,6 +24,7 @@
 
 int main(int argc, char *argv[])
 {
+    tellQtMessagesOnStandardError();
     limitHeapsToTwo();
     // both read by Qt as the application object is made
     preferX11(std::span(argv, static_cast<std::size_t>(argc)));

@@ -25,3 +25,20 @@ void tellOnStandardError(const QString &line)
 {
     std::fprintf(stderr, "bigletters: %s\n", qPrintable(line));
 }
+
+namespace {
+
+void tellQtMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    const QLatin1StringView category(context.category ? context.category : "default");
+    tellOnStandardError(category == QLatin1StringView("default")
+                            ? message
+                            : QStringLiteral("%1: %2").arg(category, message));
+}
+
+} // namespace
+
+void tellQtMessagesOnStandardError()
+{
+    qInstallMessageHandler(tellQtMessage);
+}

@@ -13,3 +13,7 @@ void tellUser(QWidget *parent, const QString &title, const QString &text,
 
 // One line on standard error, as "bigletters: LINE", for what needs no box.
 void tellOnStandardError(const QString &line);
+
+// From now on, Qt's own messages, of its plugins and libraries, go to standard error as the
+// program's lines do, with the part of Qt that spoke: "bigletters: CATEGORY: MESSAGE".
+void tellQtMessagesOnStandardError();

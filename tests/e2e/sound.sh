@@ -140,6 +140,9 @@ no_server)
     # told at the first sound that cannot be heard, once it is decoded
     check "the missing server is told once on standard error" \
         poll_until 10 told_once '^bigletters: Zvok ni na voljo'
+    # Qt's sound plugin says its own word on it, under the program's name too
+    check "every line on standard error is the program's" \
+        test -z "$(grep -v '^bigletters: ' "$work/stderr")"
     ;;
 server_killed)
     start_sound_server
