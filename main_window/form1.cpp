@@ -105,7 +105,10 @@ void Form1::open()
     // on Xwayland, the design screen's mode, for this window alone
     xwaylandMode = new XwaylandMode(this, layoutPixels(u"Form1").size());
     showFullScreen();
-    raise();
+    // over every other window where a window manager stacks them; elsewhere Qt has no stacking
+    // to ask for, and says so
+    if (x11Connection())
+        raise();
     activateWindow();
     covers->show();
     new FocusKeeper(this);
