@@ -22,23 +22,6 @@ constexpr int readinessEvery = 20;
 // how long the window manager may take to show the window over the whole screen, in milliseconds
 constexpr qint64 fullScreenWait = 5000;
 
-// Asks the window manager to let the window's keyboard grab hold. mutter, as the compositor of
-// an Xwayland, lets an X client's grab take the compositor's own shortcuts (Super, Alt+Tab) only
-// for a window marked so before it grabs; other window managers ignore the message.
-void allowKeyboardGrab(xcb_connection_t *connection, xcb_window_t window)
-{
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = x11Atom(connection, "_XWAYLAND_MAY_GRAB_KEYBOARD");
-    message.data.data32[0] = 1;
-    xcb_send_event(connection, false, x11RootWindow(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
-}
-
 } // namespace
 
 Host::Host()
@@ -95,9 +78,9 @@ void Host::startServerOnceReady()
             refuse(texts::nested::serverMissing());
             return;
         }
-        // the window manager knows the window only once it is mapped
+        // the window manager knows the window only once it is mapped; the grab asks mutter's
+        // leave before each attempt
         grabAsked = true;
-        allowKeyboardGrab(x11Connection(), static_cast<xcb_window_t>(window.winId()));
         keyboardGrab->take();
     }
     if (!keyboardGrab->isHeld())

@@ -5,22 +5,14 @@
 #include "slike/picture_maker.h"
 #include "slike/source_picture.h"
 
+#include "input_file.h"
+
 #include <QSize>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace {
-
-int memoryFile()
-{
-    static const int descriptor = memfd_create("source.jpg", 0);
-    return descriptor;
-}
 
 void makeFor(const QString &path, const QSize &area)
 {
@@ -39,13 +31,8 @@ void makeFor(const QString &path, const QSize &area)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const int descriptor = memoryFile();
-    if (descriptor < 0 || ftruncate(descriptor, 0) != 0 ||
-        pwrite(descriptor, data, size, 0) != static_cast<ssize_t>(size))
-        std::abort();
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+    const QString path = QString::fromStdString(inputFile(data, size));
     for (const QSize area : {QSize(400, 600), QSize(500, 750)})
-        makeFor(QString::fromLatin1(path), area);
+        makeFor(path, area);
     return 0;
 }

@@ -3,25 +3,12 @@
 #include "platform/picture_decoder.h"
 #include "platform/picture_memory.h"
 
+#include "input_file.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-namespace {
-
-// one in-memory file for every input, reached by name as the program reaches its pictures
-int memoryFile()
-{
-    static const int descriptor = memfd_create("picture.jpg", 0);
-    return descriptor;
-}
-
-} // namespace
-
-// the program's own memory bound, as app/main.cpp sets it
+// the program's own memory bound, as its first decode sets it
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     limitPictureReaderMemory();
@@ -30,15 +17,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const int descriptor = memoryFile();
-    if (descriptor < 0 || ftruncate(descriptor, 0) != 0 ||
-        pwrite(descriptor, data, size, 0) != static_cast<ssize_t>(size))
-        std::abort();
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+    const QString path = QString::fromStdString(inputFile(data, size));
 
     const QSize area(400, 600);
-    const LoadedPicture loaded = loadPicture(QString::fromLatin1(path), area);
+    const LoadedPicture loaded = loadPicture(path, area);
     // the two outcomes: the shown corner and no problem, or no picture and a problem
     const bool told = loaded.problem != PictureProblem::None;
     if (loaded.image.isNull()
