@@ -73,7 +73,6 @@ recipe_step() {
 make_commands=$(recipe_step 2)
 check "the README's recipe has a make command" grep -q '^ *bigletters-slike make ' <<<"$make_commands"
 
-not() { ! "$@"; }
 launch() {
     # the installed launcher, with the program under test in place of an installed one
     BIGLETTERS=$program bigletters-launch >"$work/stdout" 2>"$work/stderr" &

@@ -60,9 +60,7 @@ check_eventually "the program's 1024 x 768 window is scaled over the whole outpu
     program_window_is 1024x768 -- output_grid background
 if [ "$failures" -gt 0 ]; then
     # nothing after this tells more about a program that is not there to see: each check would
-    # only wait out its deadline
-    echo "what the program (or the launcher) said:" >&2
-    tail -n 20 "$work/stderr" | sed 's/^/  | /' >&2
+    # only wait out its deadline; finish shows what the program (or the launcher) said
     finish
     exit
 fi

@@ -88,14 +88,6 @@ no_state_left() {
     return 1
 }
 
-not() { ! "$@"; }
-
-# window_gone NAME: no window titled NAME, mapped or not
-window_gone() {
-    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
-    echo "there is a window titled $1" >&2
-    return 1
-}
 
 # stand_in_xrandr <<BODY: an xrandr on PATH, a bash script of BODY that may call the real one as
 # $real; $marks is a folder where it may leave marks for the test
@@ -444,7 +436,7 @@ XRANDR
     check "the hot spot ends the program and the launcher with status 0" test "$exit_status" = 0
     check "standard error says why there is a nested screen" \
         grep -qF 'nima načina 1024 × 768, ki bi ga lahko dodal ali pomanjšal zaslon nanj' "$work/stderr"
-    check "the host is gone" window_gone bigletters-host
+    check "the host is gone" no_window_titled bigletters-host
     ;;
 runtime_shared | runtime_open | runtime_other | runtime_link)
     start_xephyr 1600x1200
@@ -533,7 +525,7 @@ XRANDR
         check "it says xrandr did not answer" grep -q 'xrandr ni odgovoril' "$work/stderr"
     fi
     check "the screen is unchanged" screen_is 1600x1200
-    check "no program was started" window_gone Form1
+    check "no program was started" no_window_titled Form1
     ;;
 kill_during_switch | kill_during_restore | hung_restore | unconfirmed_restore)
     start_xephyr 1600x1200
@@ -574,7 +566,7 @@ XRANDR
     fi
     check_within 30 "the screen is 1600 x 1200 again" screen_is 1600x1200
     check_eventually "no state is left behind" no_state_left
-    check_eventually "no program runs" window_gone Form1
+    check_eventually "no program runs" no_window_titled Form1
     ;;
 quiet)
     start_xephyr 1600x1200
@@ -650,7 +642,7 @@ unknown_option | no_xrandr)
     check "the launcher ends with status 2" test "$exit_status" = 2
     check "standard error says: $message" grep -qF "bigletters-launch: $message" "$work/stderr"
     check "the screen is unchanged" screen_is 1600x1200
-    check "no program was started" window_gone Form1
+    check "no program was started" no_window_titled Form1
     ;;
 no_display)
     env -u DISPLAY -u WAYLAND_DISPLAY bash "$launcher" >"$work/stdout" 2>"$work/stderr" &&

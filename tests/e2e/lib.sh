@@ -168,6 +168,13 @@ check() { # check DESCRIPTION COMMAND...: COMMAND must succeed now
     if "$@" >/dev/null; then pass "$what"; else fail "$what"; fi
 }
 
+# not COMMAND...: succeeds when COMMAND fails, for check and check_eventually
+not() {
+    "$@" >/dev/null 2>&1 || return 0
+    echo "$* holds" >&2
+    return 1
+}
+
 # all_of EXPECTATION [-- EXPECTATION]...: each a command, run in order; all must succeed. Every
 # one runs, so that a failure tells everything that was wrong.
 all_of() {

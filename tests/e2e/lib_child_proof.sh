@@ -8,13 +8,6 @@
 # where icewm's task bar lies along the bottom of the screen, when nothing covers it
 named_points[task_bar]=Form1.bottom+0-7
 
-# not COMMAND...: succeeds when COMMAND fails, for check and check_eventually
-not() {
-    "$@" >/dev/null 2>&1 || return 0
-    echo "$* holds" >&2
-    return 1
-}
-
 # --- windows and the focus -------------------------------------------------------------------------
 
 # visible_windows: the ids of every viewable window, one a line, sorted
