@@ -68,7 +68,10 @@ void KeyboardGrab::allowGrabOnXwayland()
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = x11Atom(connection, "_XWAYLAND_MAY_GRAB_KEYBOARD");
+    // asked of the server once: the grab is tried again at every exposure
+    if (mayGrabAtom == XCB_ATOM_NONE)
+        mayGrabAtom = x11Atom(connection, "_XWAYLAND_MAY_GRAB_KEYBOARD");
+    message.type = mayGrabAtom;
     message.data.data32[0] = 1;
     xcb_send_event(connection, false, x11RootWindow(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

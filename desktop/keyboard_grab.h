@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <cstdint>
+
 class QTimer;
 class QWidget;
 
@@ -45,4 +47,5 @@ private:
     bool gaveUpBefore = false;
     bool wanted = false; // from take() to release()
     bool watchingExposure = false;
+    std::uint32_t mayGrabAtom = 0; // _XWAYLAND_MAY_GRAB_KEYBOARD, once looked up
 };

@@ -83,13 +83,13 @@ void WindowKeeper::bringBack()
     if (QApplication::activeModalWidget())
         return;
     const Qt::WindowStates state = window->windowState();
-    const bool taken =
-        (state & Qt::WindowMinimized) || !(state & Qt::WindowFullScreen) || isOutOfSight();
-    if (!taken)
-        return;
     // a minimised window is still the window manager's, and Qt maps it again with its new state;
     // one unmapped by another client is not
-    if (!(state & Qt::WindowMinimized) && isOutOfSight()) {
+    const bool unmapped = !(state & Qt::WindowMinimized) && isOutOfSight();
+    const bool taken = (state & Qt::WindowMinimized) || !(state & Qt::WindowFullScreen) || unmapped;
+    if (!taken)
+        return;
+    if (unmapped) {
         // A window mapped again before the window manager has withdrawn it is lost: its map
         // request names the old frame, which the window manager then takes down, and it maps
         // nothing (icewm, under load). So wait for the withdrawal, as the window manager marks

@@ -16,15 +16,15 @@
 
 namespace {
 
-// the C type's name clashes with the function's, which clang-format cannot lay out
-using FileStatus = struct stat;
-
 // how often a folder is looked at where the file system tells of no change
 constexpr int lookIntervalMs = 1000;
 
 // the margin past a folder's last change after which a listing surely saw every file of that
 // change: far more than the coarsest clock tick a file system stamps times with (vfat's 2 s)
 constexpr time_t settledSeconds = 3;
+
+// the C type's name clashes with the function's, which clang-format cannot lay out
+using FileStatus = struct stat;
 
 bool hasOneOf(const QByteArray &name, const QList<QByteArray> &suffixes)
 {
@@ -37,40 +37,36 @@ bool hasOneOf(const QByteArray &name, const QList<QByteArray> &suffixes)
     });
 }
 
-// What tells a folder changed: its identity and its times, to the nanosecond.
-struct Stamp
+bool changedJustNow(const FolderStamp &stamp)
 {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    timespec changed{};
+    return stamp.changedWithin(settledSeconds);
+}
 
-    bool operator==(const Stamp &other) const
-    {
-        const auto same = [](const timespec &a, const timespec &b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return device == other.device && inode == other.inode && same(modified, other.modified) &&
-               same(changed, other.changed);
-    }
-};
+} // namespace
 
-std::optional<Stamp> stampOf(const QString &folder)
+bool FolderStamp::operator==(const FolderStamp &other) const
+{
+    const auto same = [](const timespec &a, const timespec &b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return device == other.device && inode == other.inode && same(modified, other.modified) &&
+           same(changed, other.changed);
+}
+
+bool FolderStamp::changedWithin(time_t seconds) const
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - modified.tv_sec < seconds;
+}
+
+std::optional<FolderStamp> folderStampOf(const QString &folder)
 {
     FileStatus status{};
     if (::stat(folder.toUtf8().constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
-    return Stamp{status.st_dev, status.st_ino, status.st_mtim, status.st_ctim};
+    return FolderStamp{status.st_dev, status.st_ino, status.st_mtim, status.st_ctim};
 }
-
-bool changedJustNow(const Stamp &stamp)
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - stamp.modified.tv_sec < settledSeconds;
-}
-
-} // namespace
 
 QString foldedName(const QString &name)
 {
@@ -150,7 +146,7 @@ private:
 
     void lookAtFolder()
     {
-        const std::optional<Stamp> now = stampOf(folder);
+        const std::optional<FolderStamp> now = folderStampOf(folder);
         const bool again = now != listedStamp || (listedTooSoon && now && !changedJustNow(*now));
         if (again)
             changed();
@@ -177,7 +173,7 @@ private:
         if (!watcher->directories().isEmpty())
             watcher->removePaths(watcher->directories());
         watch();
-        listedStamp = stampOf(folder);
+        listedStamp = folderStampOf(folder);
         listedTooSoon = listedStamp && changedJustNow(*listedStamp);
         auto names = std::make_shared<const FolderNames>(
             listFolder(folder, extensions, owner.stopListing.get_token()));
@@ -200,7 +196,7 @@ private:
     const QStringList extensions;
     QFileSystemWatcher *watcher = nullptr;
     QTimer *listSoon = nullptr;
-    std::optional<Stamp> listedStamp;
+    std::optional<FolderStamp> listedStamp;
     bool listedTooSoon = false;
     std::shared_ptr<const FolderNames> retired;
 };
@@ -231,10 +227,4 @@ FolderListing::Snapshot FolderListing::latest() const
 {
     const QMutexLocker locked(&shared.lock);
     return {shared.names, shared.names && shared.listingOf == shared.changesSeen, shared.listings};
-}
-
-int FolderListing::listings() const
-{
-    const QMutexLocker locked(&shared.lock);
-    return shared.listings;
 }

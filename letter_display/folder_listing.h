@@ -11,8 +11,12 @@
 #include <QThread>
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <stop_token>
+
+#include <sys/types.h>
 
 // The names of one folder at one listing.
 struct FolderNames
@@ -24,6 +28,22 @@ struct FolderNames
     // folded name (NFC, case-folded) -> the names that fold to it, lowest byte-wise first
     QHash<QString, QStringList> byFoldedName;
 };
+
+// What tells a folder changed: its identity and its times, to the nanosecond.
+struct FolderStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FolderStamp &other) const;
+    // Whether the folder's last change is less than that many whole seconds old.
+    bool changedWithin(time_t seconds) const;
+};
+
+// The stamp of the folder; none where the path is no folder.
+std::optional<FolderStamp> folderStampOf(const QString &folder);
 
 // The form names are compared in: NFC, then case-folded.
 QString foldedName(const QString &name);
@@ -56,8 +76,6 @@ public:
     };
     // Never waits.
     Snapshot latest() const;
-    // How many listings were made, for the tests and benchmarks.
-    int listings() const;
 
 signals:
     // A listing was made; in the thread the listing belongs to.

@@ -29,13 +29,8 @@ void LetterDisplay::setPictureArea(QSize devicePixels)
 
 std::optional<KeyShown> LetterDisplay::keyPress(const QString &typed)
 {
-    // a compose sequence or an input method may hand over several characters at once; a
-    // character outside the code page cannot be typed here and does nothing
-    std::optional<QChar> last;
-    for (const char32_t character : typed.toUcs4()) {
-        if (const auto code = codePage.code(character))
-            last = codePage.character(*code);
-    }
+    // a character outside the code page cannot be typed here and does nothing
+    const std::optional<QChar> last = codePage.lastOf(typed);
     if (!last)
         return std::nullopt;
 
@@ -236,11 +231,16 @@ void LetterDisplay::folderListed()
         idle.start();
 }
 
+bool LetterDisplay::mayDecodeAhead() const
+{
+    return !ending && areaKnown && !waitingForListing && !decoders.keyWorkPending() &&
+           !decoders.isDecodingAhead();
+}
+
 void LetterDisplay::decodeAhead()
 {
     // keys come first: the decode ahead goes on when they leave the program idle again
-    if (ending || !areaKnown || waitingForListing || decoders.keyWorkPending() ||
-        decoders.isDecodingAhead())
+    if (!mayDecodeAhead())
         return;
     if (verifyAhead())
         return;
@@ -264,8 +264,7 @@ bool LetterDisplay::verifyAhead()
     if (toVerify.isEmpty())
         return false;
     // keys come first; the next key's decode or the end of this one asks again
-    if (ending || !areaKnown || waitingForListing || decoders.keyWorkPending() ||
-        decoders.isDecodingAhead())
+    if (!mayDecodeAhead())
         return true;
     while (!toVerify.isEmpty()) {
         const QString file = toVerify.first();

@@ -131,6 +131,8 @@ private:
     void folderListed();
     void bring(std::optional<PictureShown> shown);
     bool waitsFor(std::uint64_t key, const QString &file) const;
+    // nothing stands in the way of work ahead: no key's, no listing awaited, no end
+    bool mayDecodeAhead() const;
     void decodeAhead();
     bool verifyAhead();
 

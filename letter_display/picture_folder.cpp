@@ -5,42 +5,20 @@
 #include "platform/code_page.h"
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace {
-
-// the C type's name clashes with the function's, which clang-format cannot lay out
-using FileStatus = struct stat;
-
-bool operator==(const timespec &a, const timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
 
 // the margin past a folder's last change after which a listing surely saw every file of that
 // change: far more than the coarsest clock tick a file system stamps times with
 constexpr time_t settledSeconds = 2;
-
-bool changedJustNow(const timespec &modified)
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - modified.tv_sec < settledSeconds;
-}
 
 } // namespace
 
 FileHandle Exist(const QString &file)
 {
     return openRegularFile(file);
-}
-
-bool PictureFolder::Stamp::operator==(const Stamp &other) const
-{
-    return device == other.device && inode == other.inode && modified == other.modified &&
-           changed == other.changed;
 }
 
 PictureFolder::PictureFolder(QString folderPath) : folder(std::move(folderPath)) {}
@@ -136,17 +114,16 @@ const QList<QByteArray> &PictureFolder::namesNotInUtf8()
 
 void PictureFolder::refresh()
 {
-    FileStatus status{};
-    if (::stat(folder.toUtf8().constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    const std::optional<FolderStamp> now = folderStampOf(folder);
+    if (!now) {
         listed.reset();
         own = FolderNames();
         return;
     }
-    const Stamp now{status.st_dev, status.st_ino, status.st_mtim, status.st_ctim};
     if (listed == now && !listedTooSoon)
         return;
     listed = now;
-    listedTooSoon = changedJustNow(status.st_mtim);
+    listedTooSoon = now->changedWithin(settledSeconds);
     ++listingCount;
     own = listFolder(folder);
 }

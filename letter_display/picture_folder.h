@@ -10,10 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <ctime>
 #include <optional>
-
-#include <sys/types.h>
 
 class CodePage;
 
@@ -68,20 +65,10 @@ public:
     int listings() const { return listingCount; }
 
 private:
-    // What tells a folder changed: its identity and its times, to the nanosecond.
-    struct Stamp
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        timespec modified{};
-        timespec changed{};
-        bool operator==(const Stamp &other) const;
-    };
-
     void refresh();
 
     QString folder;
-    std::optional<Stamp> listed;
+    std::optional<FolderStamp> listed;
     // a listing made in the same clock tick as the folder's last change may miss a file added
     // in that tick without a change of the time, so it is made again at the next look
     bool listedTooSoon = false;

@@ -163,8 +163,7 @@ void Form1::formLoad()
 bool Form1::hasReachedFullScreen() const
 {
     const QWindow *window = windowHandle();
-    return window && window->isExposed() && frameGeometry() == screen()->geometry() &&
-           !(xwaylandMode && xwaylandMode->isSettling());
+    return window && window->isExposed() && frameGeometry() == screen()->geometry();
 }
 
 void Form1::timer1Timer()
@@ -173,8 +172,8 @@ void Form1::timer1Timer()
     // or, should it never get there, measure what there is
     const bool settling = xwaylandMode && xwaylandMode->isSettling();
     const bool unseen = !windowHandle() || !windowHandle()->isExposed();
-    if (!hasReachedFullScreen() && (sinceLoad.elapsed() < fullScreenWait || settling ||
-                                    (unseen && sinceLoad.elapsed() < exposeWait)))
+    if (settling || (!hasReachedFullScreen() && (sinceLoad.elapsed() < fullScreenWait ||
+                                                 (unseen && sinceLoad.elapsed() < exposeWait))))
         return;
     const qreal ratio = devicePixelRatioF();
     const double nativeDpi = screen()->logicalDotsPerInchX() * ratio;

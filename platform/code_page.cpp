@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code_page.h"
 
+#include <QList>
+
 #include <iconv.h>
 
 #include <memory>
@@ -53,6 +55,16 @@ CodePage::CodePage(const char *iconvName)
 std::optional<QChar> CodePage::character(unsigned char code) const
 {
     return characters[code];
+}
+
+std::optional<QChar> CodePage::lastOf(const QString &typed) const
+{
+    std::optional<QChar> last;
+    for (const char32_t each : typed.toUcs4()) {
+        if (const auto byte = code(each))
+            last = character(*byte);
+    }
+    return last;
 }
 
 std::optional<unsigned char> CodePage::code(char32_t character) const

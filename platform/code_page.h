@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 
 #include <array>
 #include <optional>
@@ -21,6 +22,9 @@ public:
     std::optional<QChar> character(unsigned char code) const;
     // The byte of a character; none for a character outside the code page.
     std::optional<unsigned char> code(char32_t character) const;
+    // Of a text typed at once (a compose sequence or an input method may hand over several
+    // characters), the last character the code page has; none when it has none of them.
+    std::optional<QChar> lastOf(const QString &typed) const;
 
 private:
     std::array<std::optional<QChar>, 256> characters;

@@ -7,7 +7,7 @@
 
 // What a key says, as the program decides it: its own sound or nothing. There is no placeholder
 // sound.
-struct KeySound
+struct KeySoundVerdict
 {
     QChar key;
     QString file; // the name in the sound folder of the sound the key plays; empty for silence
@@ -35,7 +35,7 @@ struct SoundReport
 {
     QString folder;
     bool folderExists = false;
-    QList<KeySound> keys; // the same keys, in the same order, as the picture report's
+    QList<KeySoundVerdict> keys; // the same keys, in the same order, as the picture report's
     QList<SoundProblem> problems;
 
     // No sound a key would play is refused.

@@ -55,11 +55,7 @@ void KeySound::playNow(std::shared_ptr<const Pcm> sound)
 
 void KeySound::keyPress(const QString &typed)
 {
-    std::optional<QChar> last;
-    for (const char32_t character : typed.toUcs4()) {
-        if (const auto code = codePage.code(character))
-            last = codePage.character(*code);
-    }
+    const std::optional<QChar> last = codePage.lastOf(typed);
     if (!last)
         return;
     ++latestKey;
@@ -141,18 +137,17 @@ void KeySound::startWaiting()
     keyDecoder.start(std::move(next.request), std::move(next.file));
 }
 
-void KeySound::keep(const SoundOutcome &outcome, bool ahead)
+void KeySound::keep(const SoundOutcome &outcome)
 {
     if (outcome.sound.pcm)
         openOutput();
     sounds.insert(outcome.request.file, outcome.request.identity, outcome.sound);
-    emit decoded(outcome.request.file, ahead);
 }
 
 void KeySound::keyDecoded(const SoundOutcome &outcome)
 {
     // kept whether or not its key is still the latest: the same key may well come again
-    keep(outcome, false);
+    keep(outcome);
     if (std::exchange(keyDecoderFor, std::nullopt) == latestKey)
         play(outcome.request.file, outcome.sound);
     startWaiting();
@@ -162,11 +157,10 @@ void KeySound::keyDecoded(const SoundOutcome &outcome)
 
 void KeySound::aheadDecoded(const SoundOutcome &outcome)
 {
-    keep(outcome, true);
-    if (std::exchange(aheadDecoderFor, std::nullopt) == latestKey)
+    keep(outcome);
+    // a file that cannot be played is told at once, not at its first key
+    if (std::exchange(aheadDecoderFor, std::nullopt) == latestKey || !outcome.sound.pcm)
         play(outcome.request.file, outcome.sound);
-    else if (!outcome.sound.pcm)
-        play(outcome.request.file, outcome.sound); // told at once, not at its first key
     if (!keyDecoder.isBusy() && !idle.isActive())
         decodeAhead();
 }

@@ -45,16 +45,12 @@ public:
     // the last one of the code page counts, and a text with none changes nothing.
     void keyPress(const QString &typed);
 
-    const SoundCache &cache() const { return sounds; }
-
     // How long the program waits after a key before it decodes ahead, in milliseconds.
     static constexpr int idleBeforeDecodingAhead = 250;
 
 signals:
     // A line for standard error.
     void tell(const QString &line);
-    // A file was decoded, for a key or ahead: lets tests and benchmarks see which work ran.
-    void decoded(const QString &file, bool ahead);
 
 private:
     void play(const QString &file, const CachedSound &sound);
@@ -64,7 +60,7 @@ private:
     void aheadDecoded(const SoundOutcome &outcome);
     void startWaiting();
     void decodeAhead();
-    void keep(const SoundOutcome &outcome, bool ahead);
+    void keep(const SoundOutcome &outcome);
     void say(QChar typed);
     void folderListed();
 

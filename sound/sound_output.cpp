@@ -29,15 +29,7 @@ QAudioFormat outputFormat()
 
 QString reasonOf(QAudio::Error error)
 {
-    switch (error) {
-    case QAudio::OpenError:
-        return soundTexts::outputRefused();
-    case QAudio::IOError:
-    case QAudio::FatalError:
-        return soundTexts::serverGone();
-    default:
-        return soundTexts::serverGone();
-    }
+    return error == QAudio::OpenError ? soundTexts::outputRefused() : soundTexts::serverGone();
 }
 
 } // namespace

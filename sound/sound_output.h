@@ -50,8 +50,6 @@ public:
     // On the output's thread: ends the stream and moves the output to the GUI thread, to be
     // destroyed there once its own thread has ended.
     Q_INVOKABLE void release();
-    bool isRunning() const { return running; }
-    int latencyMilliseconds() const { return latency; }
 
 signals:
     // A line for standard error: the output went silent, or came back.

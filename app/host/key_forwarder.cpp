@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "key_forwarder.h"
 
+#include "desktop/x11_connection.h"
+
 #include <xcb/xtest.h>
 
 std::variant<std::unique_ptr<KeyForwarder>, QString> KeyForwarder::connectTo(int number)
@@ -10,9 +12,7 @@ std::variant<std::unique_ptr<KeyForwarder>, QString> KeyForwarder::connectTo(int
     if (xcb_connection_has_error(connection.get()))
         return QStringLiteral("cannot connect to the nested display %1")
             .arg(QString::fromLatin1(display));
-    const xcb_query_extension_reply_t *test =
-        xcb_get_extension_data(connection.get(), &xcb_test_id);
-    if (!test || !test->present)
+    if (!x11HasExtension(connection.get(), &xcb_test_id))
         return QStringLiteral("the nested display %1 has no XTEST extension")
             .arg(QString::fromLatin1(display));
     return std::unique_ptr<KeyForwarder>(new KeyForwarder(std::move(connection)));

@@ -206,7 +206,8 @@ int runPosnemi(const QStringList &arguments, const QSize &)
         const QChar letter = walk.letters.at(index);
         const WordLine line = words.value(letter);
         // the folder as it is now: another program, or the parent, may have changed it meanwhile
-        sounds.listNow();
+        if (index > 0)
+            sounds.listNow();
         out << '\n'
             << slike_sound_texts::letterPrompt(int(index) + 1, int(walk.letters.size()), letter,
                                                line.word, line.spoken(),
