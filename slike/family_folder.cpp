@@ -9,14 +9,6 @@ namespace {
 
 const QString folderName = QStringLiteral("Slike");
 
-// the folder without trailing slashes, so that its last name can be read; "/" stays itself
-QString withoutTrailingSlashes(QString folder)
-{
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
-    return folder;
-}
-
 QString inside(const QString &folder, const QString &name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
@@ -53,4 +45,11 @@ QString desktopPicturesFolder()
 FamilyFolder familyFolder()
 {
     return familyFolderIn(desktopPicturesFolder());
+}
+
+QString withoutTrailingSlashes(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
 }

@@ -24,3 +24,7 @@ QString desktopPicturesFolder();
 
 // familyFolderIn(desktopPicturesFolder())
 FamilyFolder familyFolder();
+
+// The folder as given without its trailing slashes, so that its last name can be read and the
+// names of its files read well; "/" stays itself.
+QString withoutTrailingSlashes(QString folder);

@@ -4,6 +4,7 @@
 #include "letter_display/letter.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
+#include "slike/family_folder.h"
 #include "slike/folder_writer.h"
 #include "sound/sound_decoder.h"
 
@@ -84,9 +85,7 @@ SourceKind sourceKindOfArgument(const QString &argument)
 
 QString soundFolderBeside(const QString &folderOfPictures)
 {
-    QString folder = folderOfPictures;
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
+    const QString folder = withoutTrailingSlashes(folderOfPictures);
     const QFileInfo info(folder);
     const QString parent = info.path();
     return parent == QStringLiteral(".") && !folder.startsWith(QStringLiteral("./"))

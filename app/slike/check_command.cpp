@@ -216,9 +216,7 @@ int runCheck(const QStringList &arguments, const QSize &area)
     // without a folder, the family's, which the launcher shows
     if (!folderGiven)
         folder = familyFolder().pictures;
-    // the folder as given, without a trailing slash, so that file names read well
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
+    folder = withoutTrailingSlashes(folder);
 
     const FolderReport report = checkFolder(folder, area);
     QList<QChar> keys;
