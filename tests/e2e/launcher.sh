@@ -175,6 +175,24 @@ checks_while_switched() {
     check "the screen as it was is recorded" state_recorded
 }
 
+# launcher_killed_outright: a first launcher, killed with all it started, watchdog too, once the
+# program shows, leaves the screen switched and its state behind; the next one says it puts the
+# earlier screen back
+launcher_killed_outright() {
+    # its own process group, so that it and all it started can be killed at once
+    setsid bash "$launcher" --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
+    group=$!
+    pids+=("$group")
+    program_fills_screen "under the first launcher"
+    kill -KILL -- "-$group"
+    wait "$group" 2>/dev/null || true
+    check "killed outright, it leaves the screen switched and its state behind" \
+        all_of screen_is 1024x768 -- state_recorded
+    start_launcher
+    check_eventually "the next launcher says it puts the earlier screen back" \
+        grep -q 'vračam zaslon' "$work/stderr"
+}
+
 # checks_put_back STATUS: the launcher ended with STATUS and the screen is 1600 x 1200 again
 checks_put_back() {
     wait_for_exit
@@ -308,18 +326,7 @@ XRANDR
     ;;
 stale_state)
     start_xephyr 1600x1200
-    # its own process group, so that it and all it started can be killed at once, watchdog too
-    setsid bash "$launcher" --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
-    group=$!
-    pids+=("$group")
-    program_fills_screen "under the first launcher"
-    kill -KILL -- "-$group"
-    wait "$group" 2>/dev/null || true
-    check "killed outright, it leaves the screen switched and its state behind" \
-        all_of screen_is 1024x768 -- state_recorded
-    start_launcher
-    check_eventually "the next launcher says it puts the earlier screen back" \
-        grep -q 'vračam zaslon' "$work/stderr"
+    launcher_killed_outright
     checks_while_switched
     click hot_spot 2
     checks_put_back 0
@@ -356,17 +363,7 @@ added_mode_stale)
     # a launcher killed outright with its watchdog leaves the added mode in use; the next one
     # puts the screen back and takes the mode away before adding its own
     start_x 1920x1080
-    setsid bash "$launcher" --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
-    group=$!
-    pids+=("$group")
-    program_fills_screen "under the first launcher"
-    kill -KILL -- "-$group"
-    wait "$group" 2>/dev/null || true
-    check "killed outright, it leaves the screen switched and its state behind" \
-        all_of screen_is 1024x768 -- state_recorded
-    start_launcher
-    check_eventually "the next launcher says it puts the earlier screen back" \
-        grep -q 'vračam zaslon' "$work/stderr"
+    launcher_killed_outright
     check_eventually "the screen is 1024 x 768 while the program runs" screen_is 1024x768
     program_fills_screen
     click hot_spot 2
