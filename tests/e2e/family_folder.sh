@@ -19,6 +19,7 @@ readme=$(dirname "$0")/../../README.md
 prefix=$work/prefix
 mkdir -p "$prefix/bin" "$prefix/share/bigletters"
 cp "$(dirname "$0")/../../app/bigletters-launch" "$prefix/bin/"
+cp "$(dirname "$0")/../../app/private_folder.sh" "$prefix/share/bigletters/"
 ln -s "$(readlink -f "$slike")" "$prefix/bin/bigletters-slike"
 ln -s "$(readlink -f "$samples")/Slike" "$prefix/share/bigletters/Slike"
 export PATH=$prefix/bin:$PATH
