@@ -53,6 +53,17 @@ QString serverFailed()
                                      "pokazal na sredini zaslona, pa se ni zagnal."));
 }
 
+QString noCookie(const QString &file)
+{
+    if (file.isEmpty())
+        return QStringLiteral("Program bigletters-host potrebuje možnost --auth DATOTEKA: datoteko "
+                              "xauth s piškotkom vgnezdenega zaslona, ki jo naredi "
+                              "bigletters-launch.");
+    return QStringLiteral("V datoteki %1 ni piškotka vgnezdenega zaslona, ki bi ga "
+                          "bigletters-host lahko prebral.")
+        .arg(file);
+}
+
 QString noX11(const QString &platform)
 {
     return QStringLiteral("Program bigletters-host teče samo na strežniku X, ne na »%1«.")

@@ -18,6 +18,9 @@ QString notFullScreen();
 QString serverMissing();
 // The nested X server did not start, or could not be reached; detail: its own words.
 QString serverFailed();
+// The host was given no xauth file with the nested display's cookie (file), or one it could not
+// read.
+QString noCookie(const QString &file);
 // The host runs on no X server, so it can neither show nor hold anything.
 QString noX11(const QString &platform);
 

@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -24,9 +25,9 @@ constexpr qint64 fullScreenWait = 5000;
 
 } // namespace
 
-Host::Host()
+Host::Host(const QString &authFile, NestedCookie nestedCookie)
     : keyboardGrab(new KeyboardGrab(&window)), covers(new MonitorCovers(background, this)),
-      server(new NestedServer(this))
+      server(new NestedServer(authFile, this)), cookie(std::move(nestedCookie))
 {
     readiness.setInterval(readinessEvery);
     connect(&readiness, &QTimer::timeout, this, &Host::startServerOnceReady);
@@ -93,7 +94,7 @@ void Host::serverReady(int number)
 {
     if (refused)
         return;
-    auto connected = KeyForwarder::connectTo(number);
+    auto connected = KeyForwarder::connectTo(number, cookie);
     if (const QString *why = std::get_if<QString>(&connected)) {
         refuse(texts::nested::serverFailed(), *why);
         return;

@@ -3,6 +3,7 @@
 
 #include "app/host/host_window.h"
 #include "app/host/key_forwarder.h"
+#include "app/host/nested_cookie.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -18,13 +19,14 @@ class NestedServer;
 // window with the nested server in its middle, every other monitor covered, the host keyboard
 // held and handed on to the nested server. Only once all of that holds is the nested display
 // told on standard output; where any of it cannot be had, the parent is told why in a box and
-// the host ends with status 1.
+// the host ends with status 1. The nested server takes only clients with the cookie of the
+// xauth file authFile.
 class Host : public QObject
 {
     Q_OBJECT
 
 public:
-    Host();
+    Host(const QString &authFile, NestedCookie cookie);
     ~Host() override;
 
     void open();
@@ -42,6 +44,7 @@ private:
     KeyboardGrab *keyboardGrab;
     MonitorCovers *covers;
     NestedServer *server;
+    NestedCookie cookie;
     QTimer readiness;
     QElapsedTimer sinceOpen;
     std::unique_ptr<KeyForwarder> forwarder;

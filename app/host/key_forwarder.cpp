@@ -5,10 +5,13 @@
 
 #include <xcb/xtest.h>
 
-std::variant<std::unique_ptr<KeyForwarder>, QString> KeyForwarder::connectTo(int number)
+std::variant<std::unique_ptr<KeyForwarder>, QString> KeyForwarder::connectTo(int number,
+                                                                             NestedCookie &cookie)
 {
     const QByteArray display = ':' + QByteArray::number(number);
-    Connection connection(xcb_connect(display.constData(), nullptr));
+    xcb_auth_info_t auth = cookie.authInfo();
+    Connection connection(
+        xcb_connect_to_display_with_auth_info(display.constData(), &auth, nullptr));
     if (xcb_connection_has_error(connection.get()))
         return QStringLiteral("cannot connect to the nested display %1")
             .arg(QString::fromLatin1(display));

@@ -4,6 +4,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QString>
 
+#include "app/host/nested_cookie.h"
+
 #include <xcb/xcb.h>
 
 #include <bitset>
@@ -18,8 +20,9 @@
 class KeyForwarder : public QAbstractNativeEventFilter
 {
 public:
-    // a forwarder to the nested display :number, or why there is none
-    static std::variant<std::unique_ptr<KeyForwarder>, QString> connectTo(int number);
+    // a forwarder to the nested display :number, which takes the cookie, or why there is none
+    static std::variant<std::unique_ptr<KeyForwarder>, QString> connectTo(int number,
+                                                                          NestedCookie &cookie);
     // releases on the nested server every key still held there
     ~KeyForwarder() override;
     KeyForwarder(const KeyForwarder &) = delete;

@@ -3,6 +3,8 @@
 // desktop's screen cannot be switched, as one full-screen surface a child cannot leave. It prints
 // the nested display's number on standard output once the host keyboard is held, and runs until
 // the nested server ends or it is ended.
+//   usage: bigletters-host --auth FILE   FILE: the xauth file of the nested display's cookie, which
+//          the launcher makes in its private folder
 #include "app/host/host.h"
 #include "app/host/host_report.h"
 #include "desktop/screen_saver_suspension.h"
@@ -11,6 +13,10 @@
 #include "texts/texts.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+#include <optional>
+#include <utility>
 
 int main(int argc, char *argv[])
 {
@@ -23,8 +29,18 @@ int main(int argc, char *argv[])
         reportOnStandardError(texts::nested::noX11(QGuiApplication::platformName()));
         return 2;
     }
+    QCommandLineParser parser;
+    const QCommandLineOption auth(QStringLiteral("auth"), QString(), QStringLiteral("FILE"));
+    parser.addOption(auth);
+    parser.process(app);
+    // never a nested display open to every user of the machine
+    std::optional<NestedCookie> cookie = NestedCookie::read(parser.value(auth));
+    if (!cookie) {
+        reportOnStandardError(texts::nested::noCookie(parser.value(auth)));
+        return 2;
+    }
     const ScreenSaverSuspension awake(texts::screenSaverHeldOff());
-    Host host;
+    Host host(parser.value(auth), std::move(*cookie));
     QObject::connect(&host, &Host::finished, &app, &QCoreApplication::exit);
     host.open();
     return app.exec();

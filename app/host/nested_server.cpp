@@ -21,7 +21,8 @@ constexpr int keymapWait = 5000;
 
 } // namespace
 
-NestedServer::NestedServer(QObject *parent) : QObject(parent)
+NestedServer::NestedServer(const QString &cookieFile, QObject *parent)
+    : QObject(parent), authFile(cookieFile)
 {
     startLimit.setSingleShot(true);
     startLimit.setInterval(startWait);
@@ -60,7 +61,8 @@ void NestedServer::start(xcb_window_t parent, xcb_connection_t *host)
                           QStringLiteral("-screen"),    QStringLiteral("1024x768"),
                           QStringLiteral("-displayfd"), QStringLiteral("1"),
                           QStringLiteral("-noreset"),   QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"),        QStringLiteral("-no-host-grab")};
+                          QStringLiteral("tcp"),        QStringLiteral("-no-host-grab"),
+                          QStringLiteral("-auth"),      authFile};
     arguments += keyboardLayoutArguments(host);
     server.start(program, arguments);
     startLimit.start();
@@ -84,18 +86,34 @@ void NestedServer::copyKeymap(int number)
 {
     // The host's keymap as it is, whatever set it (setxkbmap, xmodmap, the desktop's settings):
     // the XKB names Xephyr was started with are not always compiled into its keymap. xkbcomp
-    // comes with every X server, Xephyr's too.
-    QProcess xkbcomp;
-    xkbcomp.setProcessChannelMode(QProcess::MergedChannels);
-    xkbcomp.start(QStringLiteral("xkbcomp"),
-                  {QStringLiteral("-w"), QStringLiteral("0"), qEnvironmentVariable("DISPLAY"),
-                   QStringLiteral(":%1").arg(number)});
-    if (!xkbcomp.waitForFinished(keymapWait) || xkbcomp.exitStatus() != QProcess::NormalExit ||
-        xkbcomp.exitCode() != 0) {
-        xkbcomp.kill();
+    // comes with every X server, Xephyr's too. It is read with the host display's cookie and
+    // written with the nested one's, each xkbcomp knowing only its own display's.
+    QProcess reader;
+    QProcess writer;
+    reader.setStandardOutputProcess(&writer);
+    QProcessEnvironment nested = QProcessEnvironment::systemEnvironment();
+    nested.insert(QStringLiteral("XAUTHORITY"), authFile);
+    writer.setProcessEnvironment(nested);
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    reader.start(QStringLiteral("xkbcomp"),
+                 {QStringLiteral("-w"), QStringLiteral("0"), QStringLiteral("-xkb"),
+                  qEnvironmentVariable("DISPLAY"), QStringLiteral("-o"), QStringLiteral("-")});
+    writer.start(QStringLiteral("xkbcomp"),
+                 {QStringLiteral("-w"), QStringLiteral("0"), QStringLiteral("-"),
+                  QStringLiteral(":%1").arg(number)});
+    const auto succeeded = [](QProcess &process) {
+        return process.waitForFinished(keymapWait) &&
+               process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    const bool read = succeeded(reader);
+    if (!read || !succeeded(writer)) {
+        reader.kill();
+        writer.kill();
+        const QString words = read ? QString::fromLocal8Bit(writer.readAll())
+                                   : QString::fromLocal8Bit(reader.readAllStandardError());
         reportOnStandardError(
             QStringLiteral("the host's keymap could not be copied to the nested display: %1")
-                .arg(QString::fromLocal8Bit(xkbcomp.readAll()).simplified()));
+                .arg(words.simplified()));
     }
 }
 

@@ -9,14 +9,15 @@
 
 #include <xcb/xcb.h>
 
-// The nested 1024 × 768 X server (Xephyr), drawn into a window of the host's. It ends with the
-// host, however the host ends: when the host is killed outright the kernel ends it too.
+// The nested 1024 × 768 X server (Xephyr), drawn into a window of the host's. It takes only
+// clients with the cookie of its xauth file. It ends with the host, however the host ends: when
+// the host is killed outright the kernel ends it too.
 class NestedServer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit NestedServer(QObject *parent);
+    NestedServer(const QString &authFile, QObject *parent);
     ~NestedServer() override;
 
     // whether Xephyr is installed
@@ -40,6 +41,7 @@ private:
     void finished();
     QString lastWords();
 
+    const QString authFile;
     QProcess server;
     QTimer startLimit;
     bool isReady = false;

@@ -5,7 +5,7 @@
 
 # to build the program
 build_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev libjpeg62-turbo-dev
-    libexif-dev libxcb-xtest0-dev libxcb-screensaver0-dev libxcb-randr0-dev)
+    libexif-dev libxcb-xtest0-dev libxcb-screensaver0-dev libxcb-randr0-dev libxau-dev)
 # to draw the sample pictures at build time: the emoji, the words' font and the emoji's strikes
 build_packages+=(fonts-noto-color-emoji fonts-liberation2 libfreetype-dev)
 # HEIC photos for bigletters-slike make
@@ -22,8 +22,9 @@ build_packages+=(qt6-multimedia-dev libgstreamer1.0-dev libgstreamer-plugins-bas
 build_packages+=(zlib1g-dev)
 # for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
 run_packages=(fonts-liberation2 qt6-image-formats-plugins)
-# for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch
-run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr)
+# for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch,
+# with xauth for its cookie
+run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr xauth)
 # the decoders of sounds: WAV, Ogg Vorbis and Opus (base), MP3 (good), AAC/M4A (libav)
 run_packages+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
 # to show the program and take its screenshot where there is no display

@@ -12,6 +12,8 @@
 #                            the second covered in the program's colour
 #          nested.sh screen_saver  the host's screen saver, set to 2 s, stays off
 #          nested.sh layout  a Slovenian keyboard: the key of č shows č's picture
+#          nested.sh other_user  a client without the nested display's cookie, and another user
+#                            (as root), is refused there; the cookie is the launcher's user's alone
 #          nested.sh close   the window manager's close on the host's window does nothing
 #          nested.sh kill_host   the host killed outright: the nested server, the program and the
 #                            launcher end with it
@@ -146,6 +148,28 @@ kill_host | kill_launcher)
     exit
     ;;
 none) ;;
+other_user)
+    program_pid=$(pgrep -P "$app" -x "$(basename "$program")") || true
+    nested=$(tr '\0' '\n' <"/proc/${program_pid:-0}/environ" | sed -n 's/^DISPLAY=//p') || true
+    cookie=$(tr '\0' '\n' <"/proc/${program_pid:-0}/environ" | sed -n 's/^XAUTHORITY=//p') || true
+    echo "the nested display is ${nested:-unknown}, its cookie in ${cookie:-nothing}"
+    # connects DISPLAY COOKIE_FILE [AS...]: a client of the X server, with that xauth file
+    connects() { "${@:3}" env XAUTHORITY="$2" xdpyinfo -display "$1" >/dev/null 2>&1; }
+    check "the program has the nested display's cookie, which the nested display takes" \
+        connects "${nested:-:0}" "${cookie:-/dev/null}"
+    check "the cookie's file is this user's, readable by nobody else" \
+        test "$(stat -c '%u %a' -- "${cookie:-/dev/null}")" = "$(id -u) 600"
+    check "a client without the cookie is refused on the nested display" \
+        not connects "${nested:-:0}" /dev/null
+    if [ "$(id -u)" = 0 ]; then
+        other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        check "another user is refused on the nested display" \
+            not connects "${nested:-:0}" /nonexistent "${other[@]}"
+        check "and cannot read the cookie" not "${other[@]}" cat -- "${cookie:-/dev/null}"
+    else
+        echo "not root: no other user to try"
+    fi
+    ;;
 layout)
     key ccaron
     check_eventually "the key of č shows its picture" screen_shows picture_corner=blue
