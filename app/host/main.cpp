@@ -7,6 +7,7 @@
 //          the launcher makes in its private folder
 #include "app/host/host.h"
 #include "app/host/host_report.h"
+#include "app/host/quit_on_signal.h"
 #include "desktop/screen_saver_suspension.h"
 #include "desktop/x11_connection.h"
 #include "texts/nested_texts.h"
@@ -41,6 +42,8 @@ int main(int argc, char *argv[])
     }
     const ScreenSaverSuspension awake(texts::screenSaverHeldOff());
     Host host(parser.value(auth), std::move(*cookie));
+    // after the host, so that it goes first: a second signal while the host ends ends it at once
+    const QuitOnSignal quitOnSignal;
     QObject::connect(&host, &Host::finished, &app, &QCoreApplication::exit);
     host.open();
     return app.exec();

@@ -211,6 +211,7 @@ click hot_spot 2
 wait_for_exit
 check "the hot spot ends the program and the launcher with status 0" test "$exit_status" = 0
 check "the host's window goes with it" no_window_titled bigletters-host
-check_eventually "the host and the nested server go with it" \
-    process_ended "${host:-0}" -- process_ended "${server:-0}"
+# not a moment after: the launcher waits for them
+check "the host and the nested server are gone once the launcher has ended" \
+    all_of process_ended "${host:-0}" -- process_ended "${server:-0}"
 finish
