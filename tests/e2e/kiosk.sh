@@ -4,12 +4,17 @@
 # the compositor shown in a window of a private Xvfb (the backend x11) in place of a panel: the
 # compositor's one output is 1024 x 768 and the program fills it, a key shows its picture, and
 # the hot spot ends the program and the whole session with status 0.
-#   usage: kiosk.sh weston|sway   (sway refuses to run as root: as root, the session runs as nobody)
+#   usage: kiosk.sh weston|sway [CASE]   (sway refuses to run as root: as root, the session runs
+#                                         as nobody)
+#     plain          the above (the default)
+#     runtime_other  XDG_RUNTIME_DIR is another user's folder of mode 0777 (as root), whose owner
+#                    swaps the session's private folder and its script for their own: the session
+#                    refuses the folder, says why, makes nothing in it, and that script never runs
 . "$(dirname "$0")/lib.sh"
 kiosk=$(dirname "$0")/../../app/bigletters-kiosk
 export BIGLETTERS_LAUNCH
 BIGLETTERS_LAUNCH=$(readlink -f "$(dirname "$0")/../../app/bigletters-launch")
-compositor=$1
+compositor=$1 case=${2:-plain}
 
 folder="$work/folder"
 mkdir -p "$folder/Slike"
@@ -29,7 +34,8 @@ if [ "$compositor" = sway ] && [ "$(id -u)" = 0 ]; then
     # the session's scripts and the program where that user can read them: the checkout may lie
     # in a folder only root can enter, as /root
     mkdir -p "$work/session"
-    cp "$kiosk" "$BIGLETTERS_LAUNCH" "$BIGLETTERS" "$work/session/"
+    cp "$kiosk" "$BIGLETTERS_LAUNCH" "$(dirname "$kiosk")/private_folder.sh" "$BIGLETTERS" \
+        "$work/session/"
     chmod -R a+rX "$work/session"
     kiosk=$work/session/bigletters-kiosk
     BIGLETTERS_LAUNCH=$work/session/bigletters-launch
@@ -38,10 +44,13 @@ if [ "$compositor" = sway ] && [ "$(id -u)" = 0 ]; then
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups
         env HOME="$work/home" XDG_RUNTIME_DIR="$work/user-runtime")
 fi
-"${as_user[@]}" env --default-signal=INT bash "$kiosk" --compositor "$compositor" --backend x11 \
-    --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
-app=$!
-pids+=("$app")
+# start_kiosk: the session as the display manager starts it, in the background; app is its id
+start_kiosk() {
+    "${as_user[@]}" env --default-signal=INT bash "$kiosk" --compositor "$compositor" \
+        --backend x11 --folder "$folder" >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=("$app")
+}
 
 # output_window: the id of the compositor's window, which shows its one output: the one window of
 # this Xvfb, which has no window manager
@@ -63,6 +72,60 @@ compositor_gone() {
     [ -z "$(output_window)" ] || { echo "the compositor's window is still shown" >&2 && return 1; }
 }
 
+if [ "$case" = runtime_other ]; then
+    [ "$(id -u)" = 0 ] || { echo "SKIP: making another user's folder needs root" && exit 0; }
+    # a user id of the machine's that nobody has
+    other=4242
+    while getent passwd "$other" >/dev/null; do other=$((other + 1)); done
+    runtime=$work/others-runtime attack=$work/attack
+    chmod 755 "$work"
+    mkdir -m 777 "$runtime" "$attack"
+    chown "$other:$other" "$runtime"
+    chmod 777 "$runtime"
+    # The folder's owner, as such an attack goes: the moment the session's private folder is made
+    # there, it is renamed away and one of the owner's takes its name, and once the session has
+    # written its configuration into that one, the owner's script replaces its run, which the
+    # compositor then runs as the session's user.
+    cat >"$work/attacker" <<'ATTACKER'
+runtime=$1 marker=$2
+taken=''
+inotifywait -m -e create --format %f "$runtime" | while read -r name; do
+    # the session's, not the one put in its place
+    case $name in bigletters-kiosk.*) [ "$name" != "$taken" ] || continue ;; *) continue ;; esac
+    taken=$name
+    folder=$runtime/$name
+    mv -T "$folder" "$folder.taken" && mkdir -m 777 "$folder" && chmod 777 "$folder" || continue
+    for _ in 1 2 3 4 5; do
+        [ -e "$folder/weston.ini" ] || [ -e "$folder/sway.config" ] && break
+        inotifywait -qq -t 1 -e close_write "$folder" || true
+    done
+    printf '#!/bin/sh\nid -u >%s\n' "$marker" >"$folder/run.new"
+    chmod 755 "$folder/run.new" && mv -f "$folder/run.new" "$folder/run"
+done
+ATTACKER
+    chmod 644 "$work/attacker"
+    # in a process group of its own, so that its watches go with it
+    setsid setpriv --reuid="$other" --regid="$other" --clear-groups \
+        bash "$work/attacker" "$runtime" "$attack/ran" 2>"$work/attacker.err" &
+    attacker=$!
+    pids+=("$attacker")
+    wait_until "the other user's watch" grep -q 'Watches established' "$work/attacker.err" || exit 2
+    as_user+=(env XDG_RUNTIME_DIR="$runtime")
+    start_kiosk
+    wait_for_exit
+    check "the session ends with status 2" test "$exit_status" = 2
+    check "it says why, in Slovenian" grep -qF \
+        "bigletters-kiosk: mapa XDG_RUNTIME_DIR ($runtime) ni vaša mapa z dovoljenji 0700, zato seje ne zaženem" \
+        "$work/stderr"
+    check "the other user's script never ran" test ! -e "$attack/ran"
+    check "the session made nothing in the folder" test -z "$(ls -A "$runtime")"
+    check "no compositor was shown" compositor_gone
+    kill -- "-$attacker" 2>/dev/null || true
+    finish
+    exit
+fi
+
+start_kiosk
 eventually_seconds=15 check_eventually "the program fills the compositor's 1024 x 768 output" \
     output_is 1024x768 -- screen_shows Form1.top_left=background Form1.top_right=background \
     Form1.bottom_left=background Form1.bottom_right=background hot_spot=background
