@@ -7,6 +7,10 @@
 #   usage: kiosk.sh weston|sway [CASE]   (sway refuses to run as root: as root, the session runs
 #                                         as nobody)
 #     plain          the above (the default)
+#     layout         the machine's keyboard is Slovenian (its /etc/default/keyboard says si): the
+#                    keys of Č, Š, Ž and Z show their pictures (on sway; weston's x11 backend
+#                    takes the Xvfb's keyboard, so there weston's configuration is looked at)
+#     environment    the same with XKB_DEFAULT_LAYOUT=si, which wins over the machine's us
 #     runtime_other  XDG_RUNTIME_DIR is another user's folder of mode 0777 (as root), whose owner
 #                    swaps the session's private folder and its script for their own: the session
 #                    refuses the folder, says why, makes nothing in it, and that script never runs
@@ -15,15 +19,32 @@ kiosk=$(dirname "$0")/../../app/bigletters-kiosk
 export BIGLETTERS_LAUNCH
 BIGLETTERS_LAUNCH=$(readlink -f "$(dirname "$0")/../../app/bigletters-launch")
 compositor=$1 case=${2:-plain}
+slovenian=''
+case $case in layout | environment) slovenian=yes ;; esac
 
 folder="$work/folder"
 mkdir -p "$folder/Slike"
 picture "$folder/Slike/a.jpg" 400x600 red
 picture "$folder/Slike/empty.jpg" 400x600 yellow
+# the machine's keyboard, as the kiosk reads it; without a layout, xkbcommon's us
+keyboard=$work/keyboard
+printf '%s\n' 'XKBMODEL="pc105"' 'XKBVARIANT=""' 'XKBOPTIONS=""' >"$keyboard"
+if [ -n "$slovenian" ]; then
+    if [ "$case" = layout ]; then echo 'XKBLAYOUT="si"'; else echo 'XKBLAYOUT="us"'; fi >>"$keyboard"
+    # on the keys that the us layout has for ; [ \ and y
+    picture "$folder/Slike/č.jpg" 400x600 blue
+    picture "$folder/Slike/š.jpg" 400x600 lime
+    picture "$folder/Slike/ž.jpg" 400x600 magenta
+    picture "$folder/Slike/z.jpg" 400x600 cyan
+fi
+export BIGLETTERS_KEYBOARD=$keyboard
+# the variables that would win over the file
+unset XKB_DEFAULT_LAYOUT XKB_DEFAULT_VARIANT XKB_DEFAULT_MODEL XKB_DEFAULT_OPTIONS
+[ "$case" != environment ] || export XKB_DEFAULT_LAYOUT=si
 
 # larger than the output, so that the output's own size shows
 start_x 1280x1024
-as_user=()
+as_user=() as_user_runtime=''
 if [ "$compositor" = sway ] && [ "$(id -u)" = 0 ]; then
     # a user of its own, with its own runtime folder and the fixtures readable
     chmod 755 "$work"
@@ -41,8 +62,9 @@ if [ "$compositor" = sway ] && [ "$(id -u)" = 0 ]; then
     BIGLETTERS_LAUNCH=$work/session/bigletters-launch
     BIGLETTERS=$work/session/$(basename "$BIGLETTERS")
     export BIGLETTERS
+    as_user_runtime=$work/user-runtime
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups
-        env HOME="$work/home" XDG_RUNTIME_DIR="$work/user-runtime")
+        env HOME="$work/home" XDG_RUNTIME_DIR="$as_user_runtime")
 fi
 # start_kiosk: the session as the display manager starts it, in the background; app is its id
 start_kiosk() {
@@ -143,6 +165,31 @@ typed_a_shows() {
 }
 key a
 check_eventually "a key shows its picture" typed_a_shows
+# configured_with LINE: the compositor's configuration, which the session made in its private
+# folder in the runtime folder, has LINE
+configured_with() {
+    local file
+    file=$(find "${as_user_runtime:-$XDG_RUNTIME_DIR}" -mindepth 2 -maxdepth 2 \
+        -path '*/bigletters-kiosk.*/*' \( -name weston.ini -o -name sway.config \) -print -quit)
+    grep -qxF -- "$1" "${file:-/dev/null}" && return 0
+    echo "the configuration ${file:-(none)} has no line $1" >&2
+    return 1
+}
+if [ -n "$slovenian" ] && [ "$compositor" = weston ]; then
+    # weston's x11 backend takes its keyboard from the X server it shows on, whatever its
+    # configuration says, so that here only the configuration can be looked at: what weston's
+    # drm backend, the display manager's, follows
+    check "weston is given the layout si" configured_with keymap_layout=si
+    check "and its model" configured_with keymap_model=pc105
+elif [ -n "$slovenian" ]; then
+    check "sway is given the layout si" configured_with 'input type:keyboard xkb_layout si'
+    # the keys by their names on the Xvfb's us keymap, which only hands their codes on
+    for key_picture in semicolon:Č:blue bracketleft:Š:lime backslash:Ž:magenta y:Z:cyan; do
+        IFS=: read -r name letter colour <<<"$key_picture"
+        key "$name"
+        check_eventually "the key of $letter shows its picture" screen_shows picture_corner="$colour"
+    done
+fi
 click hot_spot 2
 wait_for_exit
 check "the hot spot ends the session with status 0" test "$exit_status" = 0
