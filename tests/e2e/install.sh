@@ -35,6 +35,11 @@ check "the AppStream data has a content rating, a screenshot and a release" \
 groff_warnings() { zcat "$1" | groff -ww -man -z 2>&1; }
 check "the man page is in section 6 and groff has no warnings about it" \
     test -z "$(groff_warnings "$share/man/man6/bigletters.6.gz")"
+check "the Slovenian man pages are installed for a Slovenian locale, without groff warnings" \
+    all_of test -z "$(groff_warnings "$share/man/sl/man6/bigletters.6.gz")" -- \
+    test -z "$(groff_warnings "$share/man/sl/man6/bigletters-slike.6.gz")" -- \
+    zgrep -q 'posnemi' "$share/man/sl/man6/bigletters-slike.6.gz" -- \
+    zgrep -q '^\.so man6/bigletters.6' "$share/man/sl/man6/bigletters-launch.6.gz"
 # file_type_is FILE TEXT: file(1) says TEXT of FILE
 file_type_is() { file "$1" | grep -q "$2"; }
 check "the icon is a scalable SVG and a 48 x 48 PNG" \
