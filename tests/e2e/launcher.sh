@@ -190,7 +190,7 @@ launcher_killed_outright() {
         all_of screen_is 1024x768 -- state_recorded
     start_launcher
     check_eventually "the next launcher says it puts the earlier screen back" \
-        grep -q 'vračam zaslon' "$work/stderr"
+        grep -q 'zaganjalnik vrača zaslon' "$work/stderr"
 }
 
 # checks_put_back STATUS: the launcher ended with STATUS and the screen is 1600 x 1200 again
