@@ -37,7 +37,7 @@ QString decodeTooSlow()
 
 QString decodeStopped()
 {
-    return QStringLiteral("branje zvoka je prekinjeno");
+    return QStringLiteral("branje zvoka je ustavljeno");
 }
 
 QString noDecoder()

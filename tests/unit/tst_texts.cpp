@@ -133,7 +133,7 @@ void TestTexts::sentence_data()
     row("too slow, after ker", soundTexts::because(soundTexts::decodeTooSlow()),
         "je branje zvoka trajalo predolgo");
     row("stopped, after ker", soundTexts::because(soundTexts::decodeStopped()),
-        "je branje zvoka prekinjeno");
+        "je branje zvoka ustavljeno");
     row("no clitic", soundTexts::because(soundTexts::notASound()), "datoteka ni zvok");
     row("no known decoder", soundTexts::because(soundTexts::notAKnownSound()),
         "datoteka ni zvok v obliki, ki jo sistem pozna");
