@@ -47,7 +47,7 @@ QString figure(double value, int decimals)
 
 QString figure(double value)
 {
-    return slovenian().toString(value, 'g', QLocale::FloatingPointShortest);
+    return slovenian().toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace texts

@@ -109,6 +109,7 @@ void TestTexts::sentence_data()
     row("rounded", texts::figure(1.25, 1), "1,3");
     row("no decimals", texts::figure(30.0), "30");
     row("a shortest decimal", texts::figure(2.5), "2,5");
+    row("a large figure, in digits", texts::figure(1e6), "1000000");
     row("no grouping", texts::figure(1024, 0), "1024");
     row("played back", slike_sound_texts::playingBack(1.3), "Predvajam posnetek (1,3 s) …");
     row("too long", soundTexts::tooLong(30.0), "zvok je daljši od 30 s");
