@@ -140,7 +140,10 @@ QString busError(GstBus *bus)
                     owned->code == GST_STREAM_ERROR_CODEC_NOT_FOUND ||
                     owned->code == GST_CORE_ERROR_NEGOTIATION))
         return soundTexts::notASound();
-    return soundTexts::damaged(owned ? QString::fromUtf8(owned->message) : QString());
+    // a playlist, or a format whose decoder the system lacks: decodebin finds no plug-in
+    if (owned && owned->domain == GST_CORE_ERROR && owned->code == GST_CORE_ERROR_MISSING_PLUGIN)
+        return soundTexts::notAKnownSound();
+    return soundTexts::damaged();
 }
 
 // Set on a streaming thread once decodebin has made every pad the content has.

@@ -37,7 +37,7 @@ struct Options
     QString folder; // the family's folder unless given
     int countdownSeconds = 3;
     QString letters; // those asked for, or empty for the whole alphabet
-    QString wrong;
+    QString wrong;   // why the arguments cannot be used
 };
 
 Options parseOptions(const QStringList &arguments)
@@ -55,13 +55,13 @@ Options parseOptions(const QStringList &arguments)
             bool number = false;
             options.countdownSeconds = arguments.at(++i).toInt(&number);
             if (!number || options.countdownSeconds < 0 || options.countdownSeconds > 10)
-                return Options{false, {}, 0, {}, argument + u' ' + arguments.at(i)};
+                return Options{false, {}, 0, {}, slike_texts::countdownOutOfRange()};
         } else if (argument.startsWith(u'-')) {
-            return Options{false, {}, 0, {}, argument};
+            return Options{false, {}, 0, {}, slike_texts::unexpectedArgument(argument)};
         } else {
             const QString letter = argument.normalized(QString::NormalizationForm_C).toLower();
             if (letter.size() != 1 || !slovenianAlphabet().contains(letter))
-                return Options{false, {}, 0, {}, argument};
+                return Options{false, {}, 0, {}, slike_texts::unexpectedArgument(argument)};
             options.letters += letter;
         }
     }
@@ -186,7 +186,7 @@ int runPosnemi(const QStringList &arguments, const QSize &)
 {
     const Options options = parseOptions(arguments);
     if (!options.wrong.isEmpty())
-        return badUsage(slike_texts::unexpectedArgument(options.wrong));
+        return badUsage(options.wrong);
     const QString soundFolder =
         soundFolderBeside(options.folder.isEmpty() ? familyFolder().pictures : options.folder);
     SoundFolder sounds(soundFolder);

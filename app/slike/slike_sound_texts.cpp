@@ -5,6 +5,8 @@
 
 #include "slike/printable_name.h"
 #include "slike/sound_maker.h"
+#include "texts/numbers.h"
+#include "texts/sound_texts.h"
 
 namespace slike_sound_texts {
 
@@ -18,7 +20,7 @@ QString detailWords(const QString &detail)
         return QStringLiteral("zapis v Ogg Vorbis ni uspel");
     if (detail.isEmpty())
         return QStringLiteral("to ni zvok v znani obliki");
-    return detail; // the decoder's own words
+    return soundTexts::because(detail);
 }
 
 } // namespace
@@ -66,13 +68,13 @@ static QString problem(const SoundProblem &problem)
     case SoundProblemKind::CannotPlay:
         return QStringLiteral("%1: program ga ne predvaja in je tipka tiha, ker %2")
             .arg(file, problem.detail.isEmpty() ? QStringLiteral("to ni zvok v znani obliki")
-                                                : problem.detail);
+                                                : soundTexts::because(problem.detail));
     case SoundProblemKind::TooLoud:
-        return QStringLiteral("%1: je glasnejši od -23 LUFS ali sega nad -1 dBTP (%2 LUFS, %3 "
-                              "dBTP); program ga predvaja tišje. Naredite ga z make.")
-            .arg(file)
-            .arg(problem.integratedLufs, 0, 'f', 1)
-            .arg(problem.truePeakDbtp, 0, 'f', 1);
+        return QStringLiteral("%1: zvok je glasnejši od −23 LUFS ali sega nad −1 dBTP (%2 LUFS, "
+                              "%3 dBTP); program ga predvaja tišje. Pripravite ga z ukazom "
+                              "bigletters-slike make.")
+            .arg(file, texts::figure(problem.integratedLufs, 1),
+                 texts::figure(problem.truePeakDbtp, 1));
     case SoundProblemKind::Silent:
         return QStringLiteral("%1: v njem ni glasu").arg(file);
     case SoundProblemKind::NoKey:
@@ -93,10 +95,9 @@ QString problems(const SoundReport &sounds)
 
 QString walkHeading(const QString &soundFolder, int letters, int skippedAsRecorded)
 {
-    QString heading = QStringLiteral("Snemanje glasov v %1: %2 črk. Pri vsaki povejte črko in "
+    QString heading = QStringLiteral("Snemanje glasov v %1: %2. Pri vsaki povejte črko in "
                                      "besedo, ko se izpiše »Snemam«.")
-                          .arg(printableName(soundFolder))
-                          .arg(letters);
+                          .arg(printableName(soundFolder), texts::letters(letters));
     if (skippedAsRecorded > 0)
         heading += QStringLiteral(" Že posnetih črk (%1) ne ponujam.").arg(skippedAsRecorded);
     return heading;
@@ -110,7 +111,7 @@ QString letterPrompt(int number, int all, QChar letter, const QString &word, con
     if (!word.isEmpty())
         prompt += QStringLiteral("  —  %1\nRecite: »%2«").arg(word, spoken);
     if (recordedBefore)
-        prompt += QStringLiteral("\n(Ta črka je že posneta; nov posnetek jo zamenja.)");
+        prompt += QStringLiteral("\n(Za to črko posnetek že obstaja; novi ga zamenja.)");
     return prompt;
 }
 
@@ -126,7 +127,7 @@ QString recordingNow()
 
 QString playingBack(double seconds)
 {
-    return QStringLiteral("Predvajam posnetek (%1 s) …").arg(seconds, 0, 'f', 1);
+    return QStringLiteral("Predvajam posnetek (%1 s) …").arg(texts::figure(seconds, 1));
 }
 
 QString noVoiceHeard()

@@ -31,6 +31,9 @@ metainfo=$share/metainfo/$id.metainfo.xml
 check "the AppStream data has a content rating, a screenshot and a release" \
     all_of grep -q '<content_rating type="oars-1.1"' "$metainfo" -- \
     grep -q '<screenshot' "$metainfo" -- grep -q '<release ' "$metainfo"
+check "the AppStream data has its summary and description in Slovenian as well" \
+    all_of grep -q '<summary xml:lang="sl">' "$metainfo" -- \
+    test "$(grep -c '<p xml:lang="sl">' "$metainfo")" -ge 2
 # groff_warnings MAN_PAGE: what groff says of the compressed page, strict about warnings
 groff_warnings() { zcat "$1" | groff -ww -man -z 2>&1; }
 check "the man page is in section 6 and groff has no warnings about it" \

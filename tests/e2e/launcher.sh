@@ -190,7 +190,7 @@ launcher_killed_outright() {
         all_of screen_is 1024x768 -- state_recorded
     start_launcher
     check_eventually "the next launcher says it puts the earlier screen back" \
-        grep -q 'vračam zaslon' "$work/stderr"
+        grep -q 'zaganjalnik vrača zaslon' "$work/stderr"
 }
 
 # checks_put_back STATUS: the launcher ended with STATUS and the screen is 1600 x 1200 again
@@ -581,7 +581,9 @@ wayland)
     centre_layout
     nested_server_shows_program "the program shows on a nested screen"
     check "the screen is as it was" screen_is 1600x1200
-    check "standard error says why" grep -q 'to je seja Wayland' "$work/stderr"
+    check "standard error says why, and what the launcher does" grep -qF \
+        'to je seja Wayland, katere zaslona od tu ni mogoče preklopiti, zato se program pokaže na vgnezdenem zaslonu' \
+        "$work/stderr"
     click hot_spot 2
     wait_for_exit
     check "the hot spot ends it with status 0" test "$exit_status" = 0
@@ -638,6 +640,9 @@ unknown_option | no_xrandr)
     wait_for_exit
     check "the launcher ends with status 2" test "$exit_status" = 2
     check "standard error says: $message" grep -qF "bigletters-launch: $message" "$work/stderr"
+    [ "$case" != unknown_option ] ||
+        check "and what each option does" grep -qF -- '--quiet        program ne predvaja zvokov' \
+            "$work/stderr"
     check "the screen is unchanged" screen_is 1600x1200
     check "no program was started" no_window_titled Form1
     ;;

@@ -132,7 +132,7 @@ choices)
     check "posnemi ends with status 0 on q" ended_with 0
     check "the letter without a sound comes first" grep -q '^\[1/3\]  B b' "$work/out"
     check "the recorded ones come after it" grep -q '^\[2/3\]  A a' "$work/out"
-    check "and are said to be recorded" grep -q "Ta črka je že posneta" "$work/out"
+    check "and are said to be recorded" grep -q "Za to črko posnetek že obstaja" "$work/out"
     check "quitting keeps what was there" test "$(sha256sum "$work/Zvoki/a.ogg")" = "$before"
     ;;
 no_microphone)

@@ -163,6 +163,7 @@ status_of "$slike" check "$pictures" >/dev/null
 check "the table shows a's sound" grep -qE '^a +.* zvok a\.ogg$' "$work/out"
 check "the table shows a key without a sound as silent" grep -qE '^r +.* tiho$' "$work/out"
 check "the table tells the sound that cannot play" grep -q "m.mp3: program ga ne predvaja" "$work/out"
-check "the table tells the loud sound" grep -q "n.wav: je glasnejši" "$work/out"
+check "the table tells the loud sound, its figures with a decimal comma and a minus sign" \
+    grep -qE "n.wav: zvok je glasnejši od −23 LUFS .*\((−)?[0-9]+,[0-9] LUFS, (−)?[0-9]+,[0-9] dBTP\)" "$work/out"
 
 finish

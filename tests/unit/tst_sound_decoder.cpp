@@ -154,6 +154,10 @@ void TestSoundDecoder::refused_data()
     QTest::newRow("a picture") << "pic.wav" << QByteArray("\xff\xd8\xff\xe0").repeated(300) << 0.0
                                << "ni zvok";
     QTest::newRow("a folder") << "folder.ogg/" << QByteArray() << 0.0 << "ni zvok";
+    // decodebin knows a playlist but has no plug-in for it: GStreamer's English stays out
+    QTest::newRow("a playlist") << "list.mp3"
+                                << QByteArray("#EXTM3U\n#EXTINF:1,a\nhttp://example.com/a.mp3\n")
+                                << 0.0 << "ni zvok v obliki, ki jo sistem pozna";
     QTest::newRow("missing") << "none.ogg" << QByteArray() << -1.0 << "ni mogoče prebrati";
     QTest::newRow("a PNG") << "pic.ogg" << QByteArray() << -2.0 << "ni zvok";
     QTest::newRow("too long") << "long.ogg" << QByteArray() << 31.0 << "daljši od 30 s";
