@@ -23,6 +23,21 @@ QString tooLong(double maxSeconds)
     return QStringLiteral("zvok je daljši od %1 s").arg(maxSeconds);
 }
 
+QString sampleRateOutOfBounds(int rate, int minRate, int maxRate)
+{
+    return QStringLiteral("frekvenca vzorčenja zvoka (%1 Hz) je zunaj meja od %2 do %3 kHz")
+        .arg(rate)
+        .arg(minRate / 1000)
+        .arg(maxRate / 1000);
+}
+
+QString tooManyChannels(int channels, int maxChannels)
+{
+    return QStringLiteral("število kanalov zvoka (%1) je večje od %2")
+        .arg(channels)
+        .arg(maxChannels);
+}
+
 QString decodeTooSlow()
 {
     return QStringLiteral("branje zvoka je trajalo predolgo");

@@ -10,6 +10,9 @@ QString notASound();
 QString emptyFile();
 QString fileTooLarge(qint64 maxBytes);
 QString tooLong(double maxSeconds);
+// main clauses, after a colon, as the others of the list
+QString sampleRateOutOfBounds(int rate, int minRate, int maxRate);
+QString tooManyChannels(int channels, int maxChannels);
 QString decodeTooSlow();
 QString decodeStopped();
 QString noDecoder();
