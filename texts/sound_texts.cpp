@@ -25,7 +25,7 @@ QString tooLong(double maxSeconds)
 
 QString sampleRateOutOfBounds(int rate, int minRate, int maxRate)
 {
-    return QStringLiteral("frekvenca vzorčenja zvoka (%1 Hz) je zunaj meja od %2 do %3 kHz")
+    return QStringLiteral("frekvenca vzorčenja zvoka je %1 Hz, zunaj meja od %2 do %3 kHz")
         .arg(rate)
         .arg(minRate / 1000)
         .arg(maxRate / 1000);
@@ -33,9 +33,7 @@ QString sampleRateOutOfBounds(int rate, int minRate, int maxRate)
 
 QString tooManyChannels(int channels, int maxChannels)
 {
-    return QStringLiteral("število kanalov zvoka (%1) je večje od %2")
-        .arg(channels)
-        .arg(maxChannels);
+    return QStringLiteral("število kanalov zvoka je %1, več od %2").arg(channels).arg(maxChannels);
 }
 
 QString decodeTooSlow()

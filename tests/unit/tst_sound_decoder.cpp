@@ -250,8 +250,8 @@ void TestSoundDecoder::boundedByItsStream_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("problem"); // empty: decoded
-    const QString rate = QStringLiteral("frekvenca vzorčenja zvoka (%1 Hz) je zunaj meja od 8 do "
-                                        "192 kHz");
+    const QString rate =
+        QStringLiteral("frekvenca vzorčenja zvoka je %1 Hz, zunaj meja od 8 do 192 kHz");
     QTest::newRow("1 Hz, 4 KB") << wav(1, 1, 2000) << rate.arg(1);
     QTest::newRow("4 Hz") << wav(4, 1, 2000) << rate.arg(4);
     QTest::newRow("7999 Hz") << wav(7999, 1, 2000) << rate.arg(7999);
@@ -260,7 +260,7 @@ void TestSoundDecoder::boundedByItsStream_data()
     QTest::newRow("192001 Hz") << wav(192'001, 1, 20'000) << rate.arg(192'001);
     QTest::newRow("8 channels") << wav(48'000, 8, 4800) << QString();
     QTest::newRow("9 channels") << wav(48'000, 9, 4800)
-                                << QStringLiteral("število kanalov zvoka (9) je večje od 8");
+                                << QStringLiteral("število kanalov zvoka je 9, več od 8");
     // the length before the resampler: 31 s at 8 kHz is refused before it is made 48 kHz
     QTest::newRow("31 s at 8 kHz")
         << wav(8000, 1, 31 * 8000) << QStringLiteral("zvok je daljši od 30 s");
