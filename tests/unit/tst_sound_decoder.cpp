@@ -15,7 +15,10 @@
 
 #include <QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -65,32 +68,53 @@ double frequency(const Pcm &pcm)
     return last > first ? (crossings - 1) * double(pcm.sampleRate) / double(last - first) : 0;
 }
 
-// A 16-bit PCM WAV file of a 440 Hz tone, its header saying any rate and channels: the files a
-// phone never writes but a hostile or broken one may.
+void appendLittleEndian(QByteArray &bytes, quint32 value, int size)
+{
+    for (int byte = 0; byte < size; ++byte)
+        bytes.append(char((value >> (8 * byte)) & 0xff));
+}
+
+// A WAV file of the samples as they are, its header saying any rate and channels.
+QByteArray wavFile(quint16 format, quint32 rate, quint16 channels, quint16 bits,
+                   const QByteArray &data)
+{
+    QByteArray file("RIFF");
+    appendLittleEndian(file, quint32(36 + data.size()), 4);
+    file.append("WAVEfmt ");
+    appendLittleEndian(file, 16, 4);
+    appendLittleEndian(file, format, 2);
+    appendLittleEndian(file, channels, 2);
+    appendLittleEndian(file, rate, 4);
+    appendLittleEndian(file, rate * channels * bits / 8, 4);
+    appendLittleEndian(file, channels * bits / 8u, 2);
+    appendLittleEndian(file, bits, 2);
+    file.append("data");
+    appendLittleEndian(file, quint32(data.size()), 4);
+    return file + data;
+}
+
+// A 16-bit PCM WAV file of a 440 Hz tone at any rate and channels: the files a phone never
+// writes but a hostile or broken one may.
 QByteArray wav(quint32 rate, quint16 channels, std::size_t frames)
 {
-    const auto little = [](QByteArray &bytes, quint32 value, int size) {
-        for (int byte = 0; byte < size; ++byte)
-            bytes.append(char((value >> (8 * byte)) & 0xff));
-    };
     QByteArray data;
     for (std::size_t frame = 0; frame < frames; ++frame)
         for (quint16 channel = 0; channel < channels; ++channel)
-            little(data, quint16(qint16(4000 * std::sin(2 * M_PI * 440 * double(frame) / rate))),
-                   2);
-    QByteArray file("RIFF");
-    little(file, quint32(36 + data.size()), 4);
-    file.append("WAVEfmt ");
-    little(file, 16, 4);
-    little(file, 1, 2); // PCM
-    little(file, channels, 2);
-    little(file, rate, 4);
-    little(file, rate * channels * 2, 4);
-    little(file, channels * 2u, 2);
-    little(file, 16, 2);
-    file.append("data");
-    little(file, quint32(data.size()), 4);
-    return file + data;
+            appendLittleEndian(
+                data, quint16(qint16(4000 * std::sin(2 * M_PI * 440 * double(frame) / rate))), 2);
+    return wavFile(1, rate, channels, 16, data);
+}
+
+// A 32-bit float WAV file, 48 kHz mono, of the samples.
+QByteArray floatWav(const std::vector<float> &samples)
+{
+    QByteArray data;
+    for (const float sample : samples) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &sample, sizeof bits);
+        appendLittleEndian(data, bits, 4);
+    }
+    return wavFile(3, 48'000, 1, 32, data);
 }
 
 // the first frame at least this loud, in seconds from the start
@@ -136,6 +160,7 @@ private slots:
     void boundedByItsStream_data();
     void boundedByItsStream();
     void rawMemoPlaysLikeAMadeOne();
+    void nonFiniteSamplesAreSilence();
     void decodesOffTheGuiThread();
     void stopsWhenAsked();
     void safeLevel_data();
@@ -339,6 +364,30 @@ void TestSoundDecoder::rawMemoPlaysLikeAMadeOne()
                             .arg(played.pcm->seconds())
                             .arg(raw.pcm->seconds())
                             .arg(word)));
+}
+
+// A float file may hold what no sound card can play, nor any loudness meter measure.
+void TestSoundDecoder::nonFiniteSamplesAreSilence()
+{
+    std::vector<float> samples;
+    for (int frame = 0; frame < 24'000; ++frame)
+        samples.push_back(float(0.1 * std::sin(2 * M_PI * 440 * frame / 48'000.0)));
+    for (std::size_t at = 100; at < samples.size(); at += 997)
+        samples[at] = std::numeric_limits<float>::quiet_NaN();
+    samples[5000] = std::numeric_limits<float>::infinity();
+    samples[6000] = -std::numeric_limits<float>::infinity();
+    QFile file(path(QStringLiteral("nan.wav")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray content = floatWav(samples);
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    for (const DecodedSound &decoded :
+         {decodeSound(file.fileName()), decodeForPlaying(openRegularFile(file.fileName()))}) {
+        QVERIFY2(decoded.pcm, qPrintable(decoded.problem));
+        QVERIFY(std::abs(decoded.pcm->seconds() - 0.5) < 0.01);
+        QVERIFY(std::all_of(decoded.pcm->samples.begin(), decoded.pcm->samples.end(),
+                            [](float sample) { return std::isfinite(sample); }));
+    }
 }
 
 void TestSoundDecoder::decodesOffTheGuiThread()
