@@ -10,8 +10,8 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <atomic>
 #include <optional>
+#include <stop_token>
 
 // One sound file to decode, in the state it was opened in.
 struct SoundRequest
@@ -28,8 +28,8 @@ struct SoundOutcome
     CachedSound sound;
 };
 
-// Decodes one sound at a time on a thread of its own, and lowers a sound louder than the folder
-// tool makes them to the tool's loudness, so that the GUI thread never waits for either. The job
+// Decodes one sound at a time on a thread of its own, and brings it to the folder tool's
+// loudness, so that the GUI thread never waits for either. The job
 // owns its open file and hands back the samples by value.
 class SoundDecodeThread : public QObject
 {
@@ -55,13 +55,11 @@ private:
     void jobFinished();
 
     QFutureWatcher<SoundOutcome> watcher;
-    std::atomic<bool> stopping = false;
+    std::stop_source stopping;
     std::optional<SoundRequest> running;
     // last, so that it is the first to go: its destructor waits for the job
     QThreadPool pool;
 };
 
-// The sound as the program plays it: decoded, and lowered where it is louder than the folder
-// tool's target loudness or its true peaks pass the tool's ceiling. Quieter sounds stay as
-// they are.
-CachedSound decodeSafely(FileHandle file, const std::atomic<bool> *stop = nullptr);
+// The sound as the program plays it (decodeForPlaying), for the cache.
+CachedSound decodeSafely(FileHandle file, std::stop_token stop = {});

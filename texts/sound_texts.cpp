@@ -30,6 +30,19 @@ QString tooLong(double maxSeconds)
     return QStringLiteral("zvok je daljši od %1 s").arg(texts::figure(maxSeconds));
 }
 
+QString sampleRateOutOfBounds(int rate, int minRate, int maxRate)
+{
+    return QStringLiteral("frekvenca vzorčenja zvoka je %1 Hz, zunaj meja od %2 do %3 kHz")
+        .arg(rate)
+        .arg(minRate / 1000)
+        .arg(maxRate / 1000);
+}
+
+QString tooManyChannels(int channels, int maxChannels)
+{
+    return QStringLiteral("število kanalov zvoka je %1, več od %2").arg(channels).arg(maxChannels);
+}
+
 QString decodeTooSlow()
 {
     return QStringLiteral("branje zvoka je trajalo predolgo");

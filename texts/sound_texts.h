@@ -12,6 +12,10 @@ QString notAKnownSound();
 QString emptyFile();
 QString fileTooLarge(qint64 maxBytes);
 QString tooLong(double maxSeconds);
+// main clauses, after a colon, as the others of the list, with "je" before any figure so that
+// the clause after "ker" is the same words with "je" first
+QString sampleRateOutOfBounds(int rate, int minRate, int maxRate);
+QString tooManyChannels(int channels, int maxChannels);
 QString decodeTooSlow();
 QString decodeStopped();
 QString noDecoder();
