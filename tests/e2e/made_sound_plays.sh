@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What bigletters-slike make --force says it made is what the real program plays, heard through
+# a real PulseAudio: over an older č.m4a, which the name rules pick before a new č.ogg, and over
+# a 45 s h.m4a, which they pick first too and the program refuses, so that h stayed silent.
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_sound.sh"
+
+slike=${SLIKE:?set SLIKE to bigletters-slike}
+folder="$work/folder"
+mkdir -p "$folder/Slike" "$folder/Zvoki"
+picture "$folder/Slike/empty.jpg" 60x60 yellow
+# the old sounds: a tone for č, nothing like a voice, and a voice far too long for h
+ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=1.5 -ar 48000 -ac 1 -c:a aac \
+    -f ipod "$folder/Zvoki/č.m4a"
+reference "$folder/Zvoki/č.m4a" old_c
+espeak-ng -v sl -w "$work/ha.wav" "ha, hiša"
+ffmpeg -v error -y -stream_loop -1 -i "$work/ha.wav" -t 45 -c:a aac -f ipod "$folder/Zvoki/h.m4a"
+# the new takes, made as a parent makes them
+espeak-ng -v sl -w "$work/new-c.wav" "če, čebela"
+espeak-ng -v sl -w "$work/new-h.wav" "ha, hruška"
+"$slike" make --force --into "$folder/Slike" "č=$work/new-c.wav" "h=$work/new-h.wav" \
+    >"$work/make.out" 2>&1 || true
+check "make wrote both" test -f "$folder/Zvoki/č.ogg" -a -f "$folder/Zvoki/h.ogg"
+reference "$folder/Zvoki/č.ogg" new_c
+reference "$folder/Zvoki/h.ogg" new_h
+
+# record_anew: a recording of its own from now on, so that a later key's sound is told from an
+# earlier key's
+record_anew() {
+    if [ -n "${recorder:-}" ]; then
+        kill "$recorder"
+        wait "$recorder" 2>/dev/null || true
+    fi
+    start_recording
+    recorder=${pids[-1]}
+}
+
+start_x 1024x768
+xmodmap -e "keycode 93 = ccaron Ccaron"
+start_sound_server
+record_anew
+start_program "$folder"
+# key | what it is
+for row in "ccaron|č" "Ccaron|Shift+č"; do
+    IFS='|' read -r key what <<<"$row"
+    key "$key"
+    hear_eventually "$what plays the take make made" new_c
+    check "$what does not play the old tone" not_heard old_c
+    record_anew
+done
+key h
+hear_eventually "h, silent before, plays the take make made" new_h
+
+click hot_spot 2
+wait_for_exit
+check "the hot spot ends the program" test "$exit_status" = 0
+finish
