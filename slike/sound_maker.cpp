@@ -121,8 +121,9 @@ bool isSoundTarget(const QString &target)
 SoundMade makeSound(const MakeRequest &request, const QString &soundFolder, bool overwrite)
 {
     const QString target = soundFolder + u'/' + request.target;
-    const auto notMade = [&](MakeResult result, QString keyPlays = {}) {
-        return SoundMade{{result, target, PictureProblem::None, 0, {}}, std::move(keyPlays), 0, {}};
+    const auto notMade = [&](MakeResult result, int errorNumber = 0, QString keyPlays = {}) {
+        return SoundMade{
+            {result, target, PictureProblem::None, errorNumber, {}}, std::move(keyPlays), 0, {}};
     };
     const auto refused = [&](QString detail) {
         return SoundMade{
@@ -131,15 +132,15 @@ SoundMade makeSound(const MakeRequest &request, const QString &soundFolder, bool
             0,
             {}};
     };
-    if (!overwrite && nameTaken(soundFolder, request.target))
-        return notMade(MakeResult::Exists);
-    // another file the key plays stops make as one of the target's name does: the new one would
-    // never be heard
     if (!overwrite) {
+        if (nameTaken(soundFolder, request.target))
+            return notMade(MakeResult::Exists);
+        // another file the keys play stops make as one under the target's name does: the new
+        // one would never be heard
         SoundFolder folder(soundFolder);
         if (const std::optional<QString> played =
                 soundOtherThan(folder, keysOfSound(request.target), target))
-            return notMade(MakeResult::Exists, *played);
+            return notMade(MakeResult::Exists, 0, *played);
     }
     const DecodedSound source = decodeSource(request.source);
     if (!source.pcm)
@@ -158,14 +159,7 @@ SoundMade makeSound(const MakeRequest &request, const QString &soundFolder, bool
         return notMade(MakeResult::Exists);
     case PlaceResult::FolderMissing:
     case PlaceResult::Failed:
-        return {{MakeResult::CannotWrite,
-                 target,
-                 PictureProblem::None,
-                 placement.placed.errorNumber,
-                 {}},
-                {},
-                0,
-                {}};
+        return notMade(MakeResult::CannotWrite, placement.placed.errorNumber);
     }
     return {{MakeResult::Made, target, PictureProblem::None, 0,
              ready.shortened ? QString(soundDetail::shortened) : QString()},
