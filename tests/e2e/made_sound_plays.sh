@@ -11,7 +11,7 @@ folder="$work/folder"
 mkdir -p "$folder/Slike" "$folder/Zvoki"
 picture "$folder/Slike/empty.jpg" 60x60 yellow
 # the old sounds: a tone for č, nothing like a voice, and a voice far too long for h
-ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=1.5 -ar 48000 -ac 1 -c:a aac \
+ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=0.6 -ar 48000 -ac 1 -c:a aac \
     -f ipod "$folder/Zvoki/č.m4a"
 reference "$folder/Zvoki/č.m4a" old_c
 espeak-ng -v sl -w "$work/ha.wav" "ha, hiša"
@@ -26,7 +26,7 @@ reference "$folder/Zvoki/č.ogg" new_c
 reference "$folder/Zvoki/h.ogg" new_h
 
 # record_anew: a recording of its own from now on, so that a later key's sound is told from an
-# earlier key's
+# earlier key's, and each search is through a few seconds only
 record_anew() {
     if [ -n "${recorder:-}" ]; then
         kill "$recorder"
