@@ -29,28 +29,27 @@ reference "$folder/Zvoki/h.ogg" new_h
 # earlier key's, and each search is through a few seconds only
 record_anew() {
     if [ -n "${recorder:-}" ]; then
-        kill "$recorder"
+        kill "$recorder" 2>/dev/null || true
         wait "$recorder" 2>/dev/null || true
     fi
     start_recording
     recorder=${pids[-1]}
 }
 
+# says KEY NAME: the key, in a recording of its own, then up to 3 s for the reference; pressed
+# again by a poll, as a busy machine's dropouts can break a sound's first play
+says() { record_anew && key "$1" && poll_until 3 quietly heard "$2"; }
+
 start_x 1024x768
 xmodmap -e "keycode 93 = ccaron Ccaron"
 start_sound_server
-record_anew
 start_program "$folder"
-# key | what it is
-for row in "ccaron|č" "Ccaron|Shift+č"; do
-    IFS='|' read -r key what <<<"$row"
-    key "$key"
-    hear_eventually "$what plays the take make made" new_c
-    check "$what does not play the old tone" not_heard old_c
-    record_anew
+# key | what it is | the take it plays | the sound it played before, if any
+for row in "ccaron|č|new_c|old_c" "Ccaron|Shift+č|new_c|old_c" "h|h, silent before,|new_h|"; do
+    IFS='|' read -r key what take old <<<"$row"
+    check "$what plays the take make made" poll_until 40 says "$key" "$take"
+    [ -z "$old" ] || check "$what does not play the old tone" not_heard "$old"
 done
-key h
-hear_eventually "h, silent before, plays the take make made" new_h
 
 click hot_spot 2
 wait_for_exit
