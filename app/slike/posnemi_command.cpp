@@ -12,6 +12,7 @@
 #include "slike/folder_check.h"
 #include "slike/folder_writer.h"
 #include "slike/sound_maker.h"
+#include "slike/sound_placer.h"
 #include "slike/voice_recorder.h"
 #include "sound/ogg_file.h"
 #include "sound/ready_sound.h"
@@ -238,14 +239,24 @@ int runPosnemi(const QStringList &arguments, const QSize &)
             out << slike_sound_texts::choices(heard) << Qt::endl;
             switch (readChoice(heard)) {
             case Choice::Keep: {
+                // the take replaces the letter's sound, as announced: whatever the keys
+                // played before is moved aside
                 const QString name = QString(letter) + QStringLiteral(".ogg");
-                const PlaceOutcome placed = placeFile(soundFolder, name, ready.ogg, true);
-                if (placed.result != PlaceResult::Placed) {
-                    reporter::tell(
-                        slike_sound_texts::notKept(soundFolder + u'/' + name, placed.errorNumber));
+                const QString path = soundFolder + u'/' + name;
+                const KeySoundPlacement placed =
+                    placeKeySound(soundFolder, name, ready.ogg, true, true);
+                if (placed.placed.result != PlaceResult::Placed) {
+                    reporter::tell(slike_sound_texts::notKept(path, placed.placed.errorNumber));
                     return SomethingWrong;
                 }
-                out << slike_sound_texts::kept(soundFolder + u'/' + name) << Qt::endl;
+                out << slike_sound_texts::kept(path) << Qt::endl;
+                for (const MovedAside &moved : placed.movedAside)
+                    out << slike_sound_texts::movedAside(moved) << Qt::endl;
+                if (!placed.stillPlayed.isEmpty()) {
+                    reporter::tell(slike_sound_texts::stillPlayed(path, placed.stillPlayed,
+                                                                  placed.moveErrorNumber));
+                    return SomethingWrong;
+                }
                 ++kept;
                 done = true;
                 break;

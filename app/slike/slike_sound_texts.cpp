@@ -8,6 +8,8 @@
 #include "texts/numbers.h"
 #include "texts/sound_texts.h"
 
+#include <QFileInfo>
+
 namespace slike_sound_texts {
 
 namespace {
@@ -51,6 +53,29 @@ QString notMade(const QString &source, const MakeOutcome &outcome)
     return slike_texts::notMade(source, outcome);
 }
 
+QString keyPlaysAlready(const QString &target, const QString &played)
+{
+    const QString aside = QFileInfo(played).path() + u'/' + displacedSoundsFolder;
+    return QStringLiteral("%1: zvok te črke je že %2, zato novega ne bi bilo slišati; dodajte "
+                          "--force, da ga zamenja (%2 se premakne v %3)")
+        .arg(printableName(target), printableName(played), printableName(aside));
+}
+
+QString movedAside(const MovedAside &moved)
+{
+    return QStringLiteral("  prejšnji zvok %1 je zdaj %2; program ga ne predvaja več")
+        .arg(printableName(moved.from), printableName(moved.to));
+}
+
+QString stillPlayed(const QString &target, const QString &played, int errorNumber)
+{
+    if (errorNumber == 0)
+        return QStringLiteral("%1 je zapisan, a tipka predvaja %2; dodajte --force, da ga zamenja")
+            .arg(printableName(target), printableName(played));
+    return QStringLiteral("%1 je zapisan, a tipka še predvaja %2: premakniti ga ni mogoče, ker %3")
+        .arg(printableName(target), printableName(played), slike_texts::writeFailure(errorNumber));
+}
+
 QString soundHeading()
 {
     return QStringLiteral("Zvok");
@@ -59,6 +84,13 @@ QString soundHeading()
 QString keySound(const QString &file)
 {
     return file.isEmpty() ? QStringLiteral("tiho") : QStringLiteral("zvok ") + printableName(file);
+}
+
+QString refusedKeySound(const QString &file, const QString &detail)
+{
+    return QStringLiteral("tiho (%1: %2)")
+        .arg(printableName(file),
+             detail.isEmpty() ? QStringLiteral("to ni zvok v znani obliki") : detail);
 }
 
 static QString problem(const SoundProblem &problem)
