@@ -146,7 +146,7 @@ replaces)
     walk č
     answer 1 Enter
     check "posnemi ends with status 0" ended_with 0
-    check "it said the take replaces the letter's sound" grep -q "nov posnetek jo zamenja" "$work/out"
+    check "it said the take replaces the letter's sound" grep -q "novi ga zamenja" "$work/out"
     check "č is recorded" at_target "$work/Zvoki/č.ogg"
     check "the old take is no longer where the keys find it" test ! -e "$work/Zvoki/č.m4a"
     check "it is whole in Zvoki/stari" test "$(sha256sum <"$work/Zvoki/stari/č.m4a")" = "$before"
