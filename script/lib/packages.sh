@@ -24,6 +24,9 @@ build_packages+=(zlib1g-dev)
 run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 # for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch
 run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr)
+# for the launcher: gdbus, for the parent's notification of what a run could not give, and
+# gsettings, for GNOME's shortcuts that a keyboard hold does not stop
+run_packages+=(libglib2.0-bin)
 # the decoders of sounds: WAV, Ogg Vorbis and Opus (base), MP3 (good), AAC/M4A (libav)
 run_packages+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
 # to show the program and take its screenshot where there is no display
