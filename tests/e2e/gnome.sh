@@ -6,7 +6,10 @@
 #   usage: gnome.sh HOW [kill]
 #     HOW   program: the program itself, from a terminal of the session
 #           launcher: the menu entry's command, as the shell runs it
-#     kill  the program is ended by SIGKILL instead of the hot spot
+#     kill  the program (or the launcher) is ended by SIGKILL instead of the hot spot
+# Through the launcher, the run starts with Super+Escape, which mutter lets through any keyboard
+# hold to give the shell its shortcuts back, unless the launcher has closed it; and mutter's
+# shortcuts are as the user had them after the run, however it ends.
 . "$(dirname "$0")/lib_gnome.sh"
 how=$1 ending=${2:-hot_spot}
 entry=$(dirname "$0")/../../packaging/org.bigletters.BigLetters.desktop
@@ -27,13 +30,26 @@ wait_for_window xmessage 10 >/dev/null || exit 2
 named_points[other_program]="$((160 * 1024 / output_width)),$((90 * 768 / output_height))"
 # and its white text, 20 pixels lower, once the shell shows it
 named_points[other_text]="$((160 * 1024 / output_width)),$((110 * 768 / output_height))"
-check_eventually "the desktop shows, and the other program on it" \
+check_within "$(load_seconds 10)" "the desktop shows, and the other program on it" \
     shot_size_is "${output_width}x$output_height" -- screen_shows other_text=white
 keep_shot desktop
 # A window that maps right after a screenshot of the shell gets its clicks unscaled until the
 # pointer has moved between the two (seen with mutter 43.8 and Xwayland 22.1.9): a screenshot is
 # the bed's doing, not the family's, so the pointer moves as a hand on the mouse would
 desktop move $((output_width / 2)) $((output_height / 2))
+
+# mutter's shortcuts as the user has them, one of them of the user's own
+shortcuts_schema=org.gnome.mutter.wayland.keybindings
+gsettings set "$shortcuts_schema" restore-shortcuts "['<Super>Escape', '<Super>F12']"
+shortcuts() { gsettings list-recursively "$shortcuts_schema"; }
+shortcuts >"$work/shortcuts-before"
+shortcuts_as_before() { shortcuts | diff "$work/shortcuts-before" - >&2; }
+# shortcuts_kept: mutter never gave the shell its shortcuts back (its log tells, see start_gnome)
+shortcuts_kept() {
+    ! grep -q 'Restoring normal keyboard shortcuts' "$work/shell.log" && return 0
+    echo "mutter gave the shell its shortcuts back" >&2
+    return 1
+}
 
 case $how in
 program)
@@ -55,7 +71,7 @@ launcher)
 *) echo "usage: gnome.sh program|launcher [kill]" >&2 && exit 2 ;;
 esac
 
-eventually_seconds=10
+eventually_seconds=$(load_seconds 10)
 check_eventually "the program's 1024 x 768 window is scaled over the whole output" \
     program_window_is 1024x768 -- output_grid background
 if [ "$failures" -gt 0 ]; then
@@ -65,7 +81,7 @@ if [ "$failures" -gt 0 ]; then
     exit
 fi
 window=$(xdotool search --onlyvisible --name '^Form1$' | head -n 1) || true
-eventually_seconds=5
+eventually_seconds=$(load_seconds 5)
 key a
 check_eventually "a letter's picture shows" screen_shows picture_corner=red \
     -- region_dark Crka '>' 100
@@ -73,6 +89,9 @@ check_eventually "a letter's picture shows" screen_shows picture_corner=red \
 # followed by a letter whose picture differs in colour from the one before, so that its showing
 # tells that the chord has been handled
 chords=(super alt+Tab ctrl+Escape alt+space alt+F4 Menu ctrl+alt+Delete)
+# a hand on Super that taps Escape, which would give the shell its shortcuts back had the launcher
+# not closed that way
+[ "$how" != launcher ] || chords=(super+Escape "${chords[@]}")
 letters=(b c)
 declare -A letter_colours=([b]=lime [c]=blue)
 for i in "${!chords[@]}"; do
@@ -82,6 +101,7 @@ for i in "${!chords[@]}"; do
     check_eventually "after $chord the next letter's picture shows" \
         screen_shows picture_corner="${letter_colours[$next]}"
     check "after $chord the overview is closed" overview_closed
+    [ "$how" != launcher ] || check "after $chord the shell has not got its shortcuts back" shortcuts_kept
     check "after $chord the program's window has the focus" program_has_focus
     # the shell's own popups (a window menu, a dialog) are no X windows: the program's colour
     # all around its letter and picture tells that nothing covers it
@@ -101,6 +121,7 @@ else
     check "the hot spot at its scaled place ends the program with status 0" test "$exit_status" = 0
 fi
 check_eventually "the desktop shows as before" like_kept desktop
+check_eventually "mutter's shortcuts are as the user had them" shortcuts_as_before
 check "a plain client of Xwayland sees the output's own size" screen_is "${output_width}x$output_height"
 check "the output's own mode is the current one" output_mode_is "${output_width}x$output_height"
 finish
