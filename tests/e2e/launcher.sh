@@ -55,6 +55,8 @@
 #     xwayland        in a Wayland session on Xwayland (a 1024 x 768 Xephyr whose output a
 #                     stand-in xrandr names XWAYLAND0): the program on the display itself, which
 #                     asks for its mode there, and no xrandr call but the query
+#     kde             the same on KDE Plasma (XDG_CURRENT_DESKTOP=KDE), whose KWin would show the
+#                     program at the output's size: a nested server instead
 #     display_gone    the X server goes away under the program
 #     unknown_option  a message, status 2 and the screen unchanged
 #     no_xrandr       the same without xrandr
@@ -723,6 +725,24 @@ XRANDR
     check "no nested server runs" not pgrep -P "$app" -f bigletters-host
     check "the launcher says nothing of a nested screen" not grep -q vgnezden "$work/stderr"
     check "xrandr is only asked what there is" not test -e "$work/marks/calls"
+    click hot_spot 2
+    wait_for_exit
+    check "the hot spot ends it with status 0" test "$exit_status" = 0
+    ;;
+kde)
+    start_xephyr 1600x1200
+    stand_in_xrandr <<'XRANDR'
+case $* in
+--query) $real "$@" | sed 's/^default /XWAYLAND0 /' ;;
+*) echo "$*" >>"$marks/calls" && exit 1 ;;
+esac
+XRANDR
+    WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE PATH=$work/bin:$PATH \
+        start_launcher
+    centre_layout
+    nested_server_shows_program "the program shows on a nested screen"
+    check "standard error says why" grep -q 'to je seja KDE Plasma' "$work/stderr"
+    check "the screen is as it was" screen_is 1600x1200
     click hot_spot 2
     wait_for_exit
     check "the hot spot ends it with status 0" test "$exit_status" = 0
