@@ -7,6 +7,8 @@
 #     HOW   program: the program itself, from a terminal of the session
 #           launcher: the menu entry's command, as the shell runs it
 #     kill  the program (or the launcher) is ended by SIGKILL instead of the hot spot
+#     stale the launcher is killed by SIGKILL with all it started, its watchdog too; a second
+#           launcher puts the user's shortcuts back first, and the hot spot ends it
 # Through the launcher, the run starts with Super+Escape, which mutter lets through any keyboard
 # hold to give the shell its shortcuts back, unless the launcher has closed it; and mutter's
 # shortcuts are as the user had them after the run, however it ends.
@@ -44,11 +46,26 @@ gsettings set "$shortcuts_schema" restore-shortcuts "['<Super>Escape', '<Super>F
 shortcuts() { gsettings list-recursively "$shortcuts_schema"; }
 shortcuts >"$work/shortcuts-before"
 shortcuts_as_before() { shortcuts | diff "$work/shortcuts-before" - >&2; }
-# shortcuts_kept: mutter never gave the shell its shortcuts back (its log tells, see start_gnome)
+# shortcuts_kept: mutter never gave the shell its shortcuts back, nor switched to another virtual
+# terminal (its log tells, see start_gnome)
 shortcuts_kept() {
-    ! grep -q 'Restoring normal keyboard shortcuts' "$work/shell.log" && return 0
-    echo "mutter gave the shell its shortcuts back" >&2
+    local ran
+    ran=$(grep -o 'Restoring normal keyboard shortcuts\|Running handler for switch-to-session-[0-9]*' \
+        "$work/shell.log") || return 0
+    echo "mutter did what the keys say through the keyboard hold: $ran" >&2
     return 1
+}
+
+# start_through_launcher [setsid]: the menu entry's command, as the shell runs it: a word list
+# from the user's PATH, where the package puts the launcher; app is it
+start_through_launcher() {
+    local command words
+    command=$(sed -n 's/^Exec=//p' "$entry")
+    read -r -a words <<<"$command"
+    (cd "$HOME" && PATH="$(dirname "$0")/../../app:$PATH" exec "$@" "${words[@]}") \
+        >>"$work/stdout" 2>>"$work/stderr" &
+    app=$!
+    pids+=("$app")
 }
 
 case $how in
@@ -60,13 +77,8 @@ launcher)
     mkdir -p "$HOME/Pictures"
     mv "$folder/Slike" "$HOME/Pictures/"
     echo "XDG_PICTURES_DIR=\"\$HOME/Pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
-    command=$(sed -n 's/^Exec=//p' "$entry")
-    # as the shell runs it: a word list from the user's PATH, where the package puts the launcher
-    read -r -a words <<<"$command"
-    (cd "$HOME" && PATH="$(dirname "$0")/../../app:$PATH" exec "${words[@]}") \
-        >"$work/stdout" 2>"$work/stderr" &
-    app=$!
-    pids+=("$app")
+    # a process group of its own, which a stale ending kills whole
+    start_through_launcher setsid
     ;;
 *) echo "usage: gnome.sh program|launcher [kill]" >&2 && exit 2 ;;
 esac
@@ -90,8 +102,8 @@ check_eventually "a letter's picture shows" screen_shows picture_corner=red \
 # tells that the chord has been handled
 chords=(super alt+Tab ctrl+Escape alt+space alt+F4 Menu ctrl+alt+Delete)
 # a hand on Super that taps Escape, which would give the shell its shortcuts back had the launcher
-# not closed that way
-[ "$how" != launcher ] || chords=(super+Escape "${chords[@]}")
+# not closed that way; and Ctrl+Alt+F2, which would switch to another virtual terminal
+[ "$how" != launcher ] || chords=(super+Escape "${chords[@]}" ctrl+alt+F2)
 letters=(b c)
 declare -A letter_colours=([b]=lime [c]=blue)
 for i in "${!chords[@]}"; do
@@ -115,6 +127,24 @@ done
 if [ "$ending" = kill ]; then
     kill -KILL "$app"
     check_eventually "the program's window goes" program_gone
+elif [ "$ending" = stale ]; then
+    # shortcuts_closed: the shortcuts that pass a keyboard hold are set to none
+    shortcuts_closed() {
+        [ "$(gsettings get "$shortcuts_schema" restore-shortcuts)" = "@as []" ] && return 0
+        echo "restore-shortcuts is $(gsettings get "$shortcuts_schema" restore-shortcuts)" >&2
+        return 1
+    }
+    kill -KILL -- "-$app"
+    check_eventually "the program's window goes with the launcher and its watchdog" program_gone
+    check "killed outright, the run leaves the shortcuts closed" shortcuts_closed
+    start_through_launcher
+    check_eventually "the next launcher says it puts the shortcuts back" \
+        grep -q 'vračam bližnjice GNOME' "$work/stderr"
+    check_eventually "and shows the program" program_window_is 1024x768 -- output_grid background
+    check "with the shortcuts closed for its own run" shortcuts_closed
+    click hot_spot 2
+    wait_for_exit
+    check "the hot spot ends it with status 0" test "$exit_status" = 0
 else
     click hot_spot 2
     wait_for_exit

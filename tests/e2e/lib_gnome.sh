@@ -215,7 +215,7 @@ overview_closed_now() {
 # keysym NAME: the X keysym of a key name as xdotool spells it, for the keys the tests press
 declare -A keysyms=(
     [super]=0xffeb [alt]=0xffe9 [ctrl]=0xffe3 [shift]=0xffe1 [Tab]=0xff09 [Escape]=0xff1b
-    [space]=0x20 [Return]=0xff0d [F4]=0xffc1 [Menu]=0xff67 [Delete]=0xffff
+    [space]=0x20 [Return]=0xff0d [F2]=0xffbf [F4]=0xffc1 [Menu]=0xff67 [Delete]=0xffff
 )
 keysym() {
     if [ -n "${keysyms[$1]:-}" ]; then
