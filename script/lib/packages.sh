@@ -61,6 +61,8 @@ test_packages+=(gnome-shell xwayland libglib2.0-bin dconf-gsettings-backend dcon
 test_packages+=(e2fsprogs)
 # for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them
 test_packages+=(weston sway xwayland)
+# KDE Plasma's KWin on Wayland, headless, with its Xwayland, for the launcher's test there
+test_packages+=(kwin-wayland)
 # for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode
 test_packages+=(xserver-xorg-core xserver-xorg-video-dummy)
 
