@@ -63,6 +63,8 @@ test_packages+=(e2fsprogs)
 test_packages+=(weston sway xwayland)
 # KDE Plasma's KWin on Wayland, headless, with its Xwayland, for the launcher's test there
 test_packages+=(kwin-wayland)
+# and keys through its fake input: the protocol, its scanner and the client library
+test_packages+=(plasma-wayland-protocols libwayland-bin libwayland-dev)
 # for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode
 test_packages+=(xserver-xorg-core xserver-xorg-video-dummy)
 
