@@ -666,7 +666,7 @@ PROGRAM
     check "the launcher ends with the program's status 0" test "$exit_status" = 0
     check_within 10 "the parent gets one notification" one_notification
     check "from bigletters, of normal urgency, titled as a shortfall" \
-        notification_says "Notify bigletters 1 Program bigletters ni dal vsega|"
+        notification_says "Notify bigletters 1 Program bigletters je tekel z omejitvami|"
     check "it says the folder has no pictures" notification_says "v njeni mapi Slike ni slik za tipke"
     check "it says the program ran silent" notification_says "Program je tekel brez zvoka"
     check "and what to do about it" notification_says "preverite, ali je zvok vklopljen"
