@@ -57,6 +57,8 @@ test_packages+=(dbus-x11)
 test_packages+=(weston qt6-wayland)
 # GNOME Shell on Wayland, headless, with its Xwayland; gsettings through dconf for its settings
 test_packages+=(gnome-shell xwayland libglib2.0-bin dconf-gsettings-backend dconf-service)
+# the notifications the shell is given, watched on its session bus
+test_packages+=(dbus-bin)
 # a file system of whole-second times on a loop image, for the picture cache's racy entries
 test_packages+=(e2fsprogs)
 # for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them

@@ -9,6 +9,8 @@
 #     kill  the program (or the launcher) is ended by SIGKILL instead of the hot spot
 #     stale the launcher is killed by SIGKILL with all it started, its watchdog too; a second
 #           launcher puts the user's shortcuts back first, and the hot spot ends it
+# Through the launcher there is no sound server and a's sound: the run ended by the hot spot tells
+# the parent in the shell's notifications that it ran silent.
 # Through the launcher, the run starts with Super+Escape, which mutter lets through any keyboard
 # hold to give the shell its shortcuts back, unless the launcher has closed it; and mutter's
 # shortcuts are as the user had them after the run, however it ends.
@@ -77,6 +79,19 @@ launcher)
     mkdir -p "$HOME/Pictures"
     mv "$folder/Slike" "$HOME/Pictures/"
     echo "XDG_PICTURES_DIR=\"\$HOME/Pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+    # a's sound, and no sound server to play it: a socket path where nothing answers
+    mkdir "$HOME/Pictures/Zvoki"
+    ffmpeg -v error -f lavfi -i sine=frequency=440:duration=0.3 -ar 48000 -ac 1 \
+        "$HOME/Pictures/Zvoki/a.wav"
+    export PULSE_SERVER="unix:$work/no-such-server"
+    # the notifications the shell is given, and a stand-in logger for the journal
+    dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+        >"$work/notify.log" 2>&1 &
+    pids+=($!)
+    mkdir -p "$work/bin"
+    printf '%s\n' '#!/usr/bin/env bash' "echo \"\$*\" >>$work/logged" >"$work/bin/logger"
+    chmod +x "$work/bin/logger"
+    export PATH=$work/bin:$PATH
     # a process group of its own, which a stale ending kills whole
     start_through_launcher setsid
     ;;
@@ -149,6 +164,12 @@ else
     click hot_spot 2
     wait_for_exit
     check "the hot spot at its scaled place ends the program with status 0" test "$exit_status" = 0
+    if [ "$how" = launcher ]; then
+        check_eventually "the shell is given a notification that the run was silent" \
+            grep -q 'Program je tekel brez zvoka' "$work/notify.log"
+        check "and the journal has it" grep -q '^-t bigletters -- program je tekel brez zvoka' \
+            "$work/logged"
+    fi
 fi
 check_eventually "the desktop shows as before" like_kept desktop
 check_eventually "mutter's shortcuts are as the user had them" shortcuts_as_before
