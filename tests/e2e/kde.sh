@@ -74,7 +74,9 @@ nested_display() {
     nested=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^DISPLAY=//p')
     [ -n "$nested" ]
 }
-poll_until 20 nested_display || true
+# a whole desktop beside the program: under load, each step takes longer than on a bare server
+eventually_seconds=10
+poll_until 30 nested_display || true
 check "the launcher says why it shows a nested screen" grep -q 'to je seja KDE Plasma' "$work/stderr"
 # the host's full-screen window: the one of the output's size
 host_size() {
@@ -83,7 +85,7 @@ host_size() {
     echo "no window of the host's covers the 1920 x 1080 output" >&2
     return 1
 }
-check "the host covers the whole output" host_size
+check "the host covers the whole output" poll_until 10 host_size
 program_size() {
     [ -n "${nested:-}" ] || { echo "the program runs on no nested screen" >&2 && return 1; }
     DISPLAY=$nested xdotool search --onlyvisible --name '^Form1$' getwindowgeometry 2>/dev/null |
