@@ -42,7 +42,8 @@
 #                     back and did not
 #     late_switch     the launcher killed outright while a slow switch (a stand-in that keeps
 #                     the mode in a file) is on its way: the watchdog ends it before it puts the
-#                     screen back, so that it never lands after
+#                     screen back, so that it never lands after; stale_late_switch: the launcher
+#                     killed with its watchdog, the next start ends the switch before it lands
 #     quiet           --quiet reaches the program
 #     told            a run that fell short (a folder of no pictures, and a stand-in program
 #                     that reports no sound) tells the parent in one notification, through a
@@ -609,9 +610,11 @@ XRANDR
     check_eventually "no state is left behind" no_state_left
     check_eventually "no program runs" no_window_titled Form1
     ;;
-late_switch)
+late_switch | stale_late_switch)
     start_x 1024x768
-    # a screen of 1600 x 1200 whose switch to 1024 x 768 lands two seconds after it is asked for
+    # a screen of 1600 x 1200 whose switch to 1024 x 768 lands two seconds after it is asked for;
+    # the call that asks for it leaves its process id in the mark switching, and each that lands
+    # one in the marks landed
     stand_in_xrandr <<'XRANDR'
 mode_file=$marks/mode
 [ -e "$mode_file" ] || echo 1600x1200 >"$mode_file"
@@ -624,20 +627,46 @@ case " $* " in
         echo "   $listed     60.00$([ "$listed" != "$mode" ] || echo '*')"
     done
     ;;
-*" --mode 1024x768 "*) touch "$marks/switching" && sleep 2 && echo 1024x768 >"$mode_file" ;;
+*" --mode 1024x768 "*)
+    echo $$ >"$marks/switching"
+    sleep 2
+    echo 1024x768 >"$mode_file"
+    echo "landed $$" >>"$marks/landed"
+    ;;
 *" --mode "*)
     while [ "$1" != --mode ]; do shift; done
     echo "$2" >"$mode_file"
     ;;
 esac
 XRANDR
-    PATH=$work/bin:$PATH start_launcher
-    check_eventually "the launcher asks for the switch" marked switching
-    kill -KILL "$app"
-    check_eventually "the watchdog puts the screen back" no_state_left
+    export PATH=$work/bin:$PATH
     # stand_in_gone: no call of the stand-in runs any more, so none can land later
     stand_in_gone() { ! pgrep -f "$work/bin/xrandr" >/dev/null || { echo "a switch still runs" >&2 && return 1; }; }
+    if [ "$case" = late_switch ]; then
+        start_launcher
+        check_eventually "the launcher asks for the switch" marked switching
+        kill -KILL "$app"
+        check_eventually "the watchdog puts the screen back" no_state_left
+    else
+        # the launcher killed with its watchdog, in their process group, which the switch's
+        # timeout has left; then the next start, with a program that ends at once
+        setsid bash "$launcher" --folder "$folder" >"$work/first.stdout" 2>"$work/first.stderr" &
+        group=$!
+        pids+=("$group")
+        check_eventually "the first launcher asks for the switch" marked switching
+        first=$(cat "$work/marks/switching")
+        kill -KILL -- "-$group"
+        printf '%s\n' '#!/usr/bin/env bash' 'exit 0' >"$work/ends"
+        chmod +x "$work/ends"
+        BIGLETTERS=$work/ends start_launcher
+        launcher_ended 30
+        check "the next launcher ends with status 0" test "$exit_status" = 0
+        check "it says it puts the earlier screen back" grep -q 'vračam zaslon' "$work/stderr"
+    fi
     check_within 10 "no switch is left on its way" stand_in_gone
+    if [ "$case" = stale_late_switch ]; then
+        check "the first launcher's switch never landed" not grep -qx "landed $first" "$work/marks/landed"
+    fi
     check "the screen is 1600 x 1200, as it was" test "$(cat "$work/marks/mode")" = 1600x1200
     ;;
 quiet)
