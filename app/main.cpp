@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/platform_choice.h"
+#include "desktop/run_report.h"
 #include "desktop/screen_saver_suspension.h"
 #include "desktop/session_bus.h"
 #include "desktop/single_instance.h"
@@ -33,8 +34,10 @@ int main(int argc, char *argv[])
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
 
-    if (!x11Connection())
+    if (!x11Connection()) {
         tellOnStandardError(texts::childProofingUnavailable(QGuiApplication::platformName()));
+        reportShortfall(Shortfall::NoKeyboardHold);
+    }
     const SingleInstance instance;
     if (!instance.isFirst()) {
         tellOnStandardError(texts::alreadyRunning());
@@ -63,6 +66,8 @@ int main(int argc, char *argv[])
         QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress,
                          Qt::QueuedConnection);
         QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
+        QObject::connect(sound.get(), &KeySound::ranSilent, &app,
+                         [] { reportShortfall(Shortfall::NoSound); });
     }
     form->open();
     const int status = app.exec();

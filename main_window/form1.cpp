@@ -4,6 +4,7 @@
 #include "desktop/focus_keeper.h"
 #include "desktop/keyboard_grab.h"
 #include "desktop/monitor_covers.h"
+#include "desktop/run_report.h"
 #include "desktop/taskbar.h"
 #include "desktop/user_message.h"
 #include "desktop/window_keeper.h"
@@ -90,8 +91,10 @@ Form1::Form1()
     connect(Izhod, &PictureBox::doubleClicked, this, &Form1::izhodDoubleClick);
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Timer);
     connect(&letterDisplay, &LetterDisplay::pictureReady, this, &Form1::showPicture);
-    connect(keyboardGrab, &KeyboardGrab::gaveUp, this,
-            [] { tellOnStandardError(texts::keyboardNotGrabbed()); });
+    connect(keyboardGrab, &KeyboardGrab::gaveUp, this, [] {
+        tellOnStandardError(texts::keyboardNotGrabbed());
+        reportShortfall(Shortfall::NoKeyboardHold);
+    });
 }
 
 void Form1::open()

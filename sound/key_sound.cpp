@@ -19,6 +19,7 @@ KeySound::KeySound(QObject *parent, const QString &folderPath, int latencyMillis
 {
     output->moveToThread(&outputThread);
     connect(output.get(), &SoundOutput::tell, this, &KeySound::tell);
+    connect(output.get(), &SoundOutput::ranSilent, this, &KeySound::ranSilent);
     outputThread.start(QThread::TimeCriticalPriority);
     connect(&keyDecoder, &SoundDecodeThread::finished, this, &KeySound::keyDecoded);
     connect(&aheadDecoder, &SoundDecodeThread::finished, this, &KeySound::aheadDecoded);

@@ -51,6 +51,8 @@ public:
 signals:
     // A line for standard error.
     void tell(const QString &line);
+    // A sound was to play and there was no sound server.
+    void ranSilent();
 
 private:
     void play(const QString &file, const CachedSound &sound);

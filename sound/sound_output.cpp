@@ -141,6 +141,7 @@ void SoundOutput::play(std::shared_ptr<const Pcm> sound)
         open();
     if (!running && sound && !toldSilent) {
         emit tell(soundTexts::noSoundServer(silentBecause));
+        emit ranSilent();
         toldSilent = true;
     }
     playing = running ? std::move(sound) : nullptr;

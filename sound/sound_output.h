@@ -54,6 +54,8 @@ public:
 signals:
     // A line for standard error: the output went silent, or came back.
     void tell(const QString &line);
+    // The output was silent when a sound was to play, told once as tell() tells it.
+    void ranSilent();
 
 private:
     Q_INVOKABLE void playPosted();

@@ -25,6 +25,9 @@ run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 # for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch,
 # with xauth for its cookie
 run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr xauth)
+# for the launcher: gdbus, for the parent's notification of what a run could not give, and
+# gsettings, for GNOME's shortcuts that a keyboard hold does not stop
+run_packages+=(libglib2.0-bin)
 # the decoders of sounds: WAV, Ogg Vorbis and Opus (base), MP3 (good), AAC/M4A (libav)
 run_packages+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
 # to show the program and take its screenshot where there is no display
@@ -55,10 +58,16 @@ test_packages+=(dbus-x11)
 test_packages+=(weston qt6-wayland)
 # GNOME Shell on Wayland, headless, with its Xwayland; gsettings through dconf for its settings
 test_packages+=(gnome-shell xwayland libglib2.0-bin dconf-gsettings-backend dconf-service)
+# the notifications the shell is given, watched on its session bus
+test_packages+=(dbus-bin)
 # a file system of whole-second times on a loop image, for the picture cache's racy entries
 test_packages+=(e2fsprogs)
 # for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them
 test_packages+=(weston sway xwayland)
+# KDE Plasma's KWin on Wayland, headless, with its Xwayland, for the launcher's test there
+test_packages+=(kwin-wayland)
+# and keys through its fake input: the protocol, its scanner and the client library
+test_packages+=(plasma-wayland-protocols libwayland-bin libwayland-dev)
 # for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode
 test_packages+=(xserver-xorg-core xserver-xorg-video-dummy)
 

@@ -64,8 +64,8 @@ for package in libqt6widgets6 libqt6gui6 libjpeg62-turbo libc6 fonts-liberation2
     xdg-user-dirs qt6-image-formats-plugins; do
     check "the package depends on $package" has_package "$package"
 done
-check "the package recommends the nested server and xauth, a kiosk compositor and Xwayland" \
-    test "$(dpkg-deb -f "$deb" Recommends)" = "xserver-xephyr, xauth, weston | sway, xwayland"
+check "the package recommends the nested server and xauth, a kiosk compositor, Xwayland and gdbus" \
+    test "$(dpkg-deb -f "$deb" Recommends)" = "xserver-xephyr, xauth, weston | sway, xwayland, libglib2.0-bin"
 contents=$(dpkg-deb -c "$deb")
 check "the package installs the launcher under /usr" grep -q ' ./usr/bin/bigletters-launch$' <<<"$contents"
 
