@@ -67,11 +67,12 @@ env --default-signal=INT XDG_CURRENT_DESKTOP=KDE bash "$launcher" --folder "$fol
 app=$!
 pids+=("$app")
 
-# the nested screen's display, once the program runs on it
+# the nested screen's display and the cookie it takes, once the program runs on it
 nested_display() {
     local program_pid
     program_pid=$(pgrep -P "$app" -x "$(basename "$program")" | head -n 1) || return 1
     nested=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^DISPLAY=//p')
+    nested_auth=$(tr '\0' '\n' <"/proc/$program_pid/environ" | sed -n 's/^XAUTHORITY=//p')
     [ -n "$nested" ]
 }
 # a whole desktop beside the program: under load, each step takes longer than on a bare server
@@ -88,7 +89,7 @@ host_size() {
 check "the host covers the whole output" poll_until 10 host_size
 program_size() {
     [ -n "${nested:-}" ] || { echo "the program runs on no nested screen" >&2 && return 1; }
-    DISPLAY=$nested xdotool search --onlyvisible --name '^Form1$' getwindowgeometry 2>/dev/null |
+    DISPLAY=$nested XAUTHORITY=${nested_auth:-} xdotool search --onlyvisible --name '^Form1$' getwindowgeometry 2>/dev/null |
         grep -q 'Geometry: 1024x768' && return 0
     echo "the program's window on $nested is not 1024 x 768" >&2
     return 1
@@ -96,7 +97,7 @@ program_size() {
 check "the program's window on the nested screen is 1024 x 768" program_size
 
 # what the nested screen shows, in the layout's own pixels
-shoot() { DISPLAY=${nested:-none} import -window root "$work/shot.png"; }
+shoot() { DISPLAY=${nested:-none} XAUTHORITY=${nested_auth:-} import -window root "$work/shot.png"; }
 check_eventually "the program's colour on the nested screen" \
     screen_shows Form1.top_left=background Form1.bottom_right=background
 # key CHORD...: each chord ("a", "alt+Tab") pressed and let go in turn, by its evdev key codes

@@ -661,7 +661,7 @@ XRANDR
         BIGLETTERS=$work/ends start_launcher
         launcher_ended 30
         check "the next launcher ends with status 0" test "$exit_status" = 0
-        check "it says it puts the earlier screen back" grep -q 'vračam zaslon' "$work/stderr"
+        check "it says it puts the earlier screen back" grep -q 'zaganjalnik vrača zaslon' "$work/stderr"
     fi
     check_within 10 "no switch is left on its way" stand_in_gone
     if [ "$case" = stale_late_switch ]; then
