@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pulse_sink.h"
+
+#include "texts/sound_texts.h"
+
+#include <pulse/error.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int framesPerMillisecond = PulseSink::sampleRate / 1000;
+// a cut fades what plays over this long: a step to silence in one sample clicks
+constexpr std::size_t fadeFrames = 4 * framesPerMillisecond;
+// and starts this far after the sample the server plays now by its clock, which is a guess of
+// libpulse's between the server's reports
+constexpr std::int64_t guessMarginFrames = 3 * framesPerMillisecond;
+// what of the stream is kept to fade from: far more than the server ever holds
+constexpr std::size_t mirroredFrames = 500 * framesPerMillisecond;
+
+constexpr std::size_t bytesPerFrame = sizeof(float);
+
+// the loop's lock, taken from any thread but the loop's own, which holds it in every callback
+class LoopLock
+{
+public:
+    explicit LoopLock(pa_threaded_mainloop *locked) : loop(locked)
+    {
+        pa_threaded_mainloop_lock(loop);
+    }
+    ~LoopLock() { pa_threaded_mainloop_unlock(loop); }
+    LoopLock(const LoopLock &) = delete;
+    LoopLock &operator=(const LoopLock &) = delete;
+
+private:
+    pa_threaded_mainloop *loop;
+};
+
+pa_threaded_mainloop *startedLoop()
+{
+    pa_threaded_mainloop *loop = pa_threaded_mainloop_new();
+    if (loop && pa_threaded_mainloop_start(loop) < 0) {
+        pa_threaded_mainloop_free(loop);
+        return nullptr;
+    }
+    return loop;
+}
+
+} // namespace
+
+void PulseSink::LoopRelease::operator()(pa_threaded_mainloop *loop) const
+{
+    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+}
+
+void PulseSink::ContextRelease::operator()(pa_context *context) const
+{
+    pa_context_set_state_callback(context, nullptr, nullptr);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+}
+
+void PulseSink::StreamRelease::operator()(pa_stream *stream) const
+{
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+}
+
+PulseSink::PulseSink() : loop(startedLoop()), written(mirroredFrames) {}
+
+PulseSink::~PulseSink()
+{
+    if (!loop)
+        return;
+    {
+        const LoopLock locked(loop.get());
+        stream.reset();
+        context.reset();
+    }
+    // stopped after the lock is let go: the loop's thread may be waiting for it
+    loop.reset();
+}
+
+void PulseSink::setStatusChanged(StatusChanged statusChanged)
+{
+    if (!loop) {
+        changed = std::move(statusChanged);
+        return;
+    }
+    const LoopLock locked(loop.get());
+    changed = std::move(statusChanged);
+}
+
+void PulseSink::open()
+{
+    if (!loop) {
+        tell(false, soundTexts::noOutput());
+        return;
+    }
+    const LoopLock locked(loop.get());
+    if (stream) {
+        const pa_stream_state_t state = pa_stream_get_state(stream.get());
+        if (state == PA_STREAM_CREATING || state == PA_STREAM_READY)
+            return;
+    }
+    if (context) {
+        switch (pa_context_get_state(context.get())) {
+        case PA_CONTEXT_READY:
+            connectStream();
+            return;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            break;
+        default:
+            return; // under way
+        }
+    }
+    stream.reset();
+    context.reset(pa_context_new(pa_threaded_mainloop_get_api(loop.get()), "bigletters"));
+    contextWasReady = false;
+    if (!context) {
+        tell(false, soundTexts::noOutput());
+        return;
+    }
+    pa_context_set_state_callback(
+        context.get(),
+        [](pa_context *, void *sink) { static_cast<PulseSink *>(sink)->contextStateChanged(); },
+        this);
+    // a server the session did not start is not started for the program
+    if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        context.reset();
+        tell(false, soundTexts::noOutput());
+    }
+}
+
+void PulseSink::contextStateChanged()
+{
+    switch (pa_context_get_state(context.get())) {
+    case PA_CONTEXT_READY:
+        contextWasReady = true;
+        connectStream();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        // the context stays until the next open(): it is not to be freed in its own callback
+        stream.reset();
+        tell(false, contextWasReady ? soundTexts::serverGone() : soundTexts::noOutput());
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseSink::connectStream()
+{
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate), 1};
+    stream.reset(pa_stream_new(context.get(), "Tipke", &format, nullptr));
+    if (!stream) {
+        tell(false, soundTexts::outputRefused());
+        return;
+    }
+    written.reset();
+    playing.reset();
+    next = 0;
+    dry = true;
+    pa_stream_set_state_callback(
+        stream.get(),
+        [](pa_stream *, void *sink) { static_cast<PulseSink *>(sink)->streamStateChanged(); },
+        this);
+    pa_stream_set_write_callback(
+        stream.get(),
+        [](pa_stream *, std::size_t bytes, void *sink) {
+            static_cast<PulseSink *>(sink)->feed(bytes / bytesPerFrame);
+        },
+        this);
+    pa_stream_set_underflow_callback(
+        stream.get(), [](pa_stream *, void *sink) { static_cast<PulseSink *>(sink)->dry = true; },
+        this);
+    // tlength the whole latency, the sink's own included; a single frame starts the stream, so
+    // that a new sound is heard as soon as its first samples are there
+    const std::uint32_t bufferBytes = bufferMilliseconds * framesPerMillisecond * bytesPerFrame;
+    const pa_buffer_attr buffer{std::uint32_t(-1), bufferBytes, bytesPerFrame, std::uint32_t(-1),
+                                std::uint32_t(-1)};
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                         PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(stream.get(), nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+        stream.reset();
+        tell(false, soundTexts::outputRefused());
+    }
+}
+
+void PulseSink::streamStateChanged()
+{
+    switch (pa_stream_get_state(stream.get())) {
+    case PA_STREAM_READY:
+        tell(true, {});
+        if (pending)
+            cut(*std::exchange(pending, std::nullopt));
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        // a stream the server ended while the context lives on, as when its sink goes
+        if (pa_context_get_state(context.get()) == PA_CONTEXT_READY)
+            tell(false, soundTexts::outputRefused());
+        break;
+    default:
+        break;
+    }
+}
+
+bool PulseSink::streamReady() const
+{
+    return stream && pa_stream_get_state(stream.get()) == PA_STREAM_READY;
+}
+
+void PulseSink::play(std::shared_ptr<const Pcm> sound)
+{
+    if (!loop)
+        return;
+    const LoopLock locked(loop.get());
+    cut(std::move(sound));
+}
+
+std::optional<std::int64_t> PulseSink::frameHeardNow() const
+{
+    pa_usec_t time = 0;
+    if (pa_stream_get_time(stream.get(), &time) < 0)
+        return std::nullopt;
+    return std::int64_t(time * sampleRate / 1'000'000);
+}
+
+void PulseSink::cut(std::shared_ptr<const Pcm> sound)
+{
+    if (!streamReady()) {
+        pending = std::move(sound);
+        return;
+    }
+    std::span<const float> unwritten;
+    if (playing)
+        unwritten = std::span(playing->samples).subspan(next);
+    // where the stream has run dry, the new sound follows what was written, at once
+    std::int64_t from = written.end();
+    if (!dry) {
+        const std::optional<std::int64_t> heard = frameHeardNow();
+        // without the server's clock yet, what is queued plays out and is faded after
+        from = heard ? *heard + guessMarginFrames : written.end();
+    }
+    const std::span<const float> samples =
+        sound ? std::span<const float>(sound->samples) : std::span<const float>();
+    const Cut planned =
+        planCut(written, dry ? std::span<const float>() : unwritten, from, fadeFrames, samples);
+    if (!planned.samples.empty())
+        write(planned.samples,
+              planned.at < written.end() ? std::optional(planned.at) : std::nullopt);
+    playing = std::move(sound);
+    next = planned.soundUsed;
+    feed(pa_stream_writable_size(stream.get()) / bytesPerFrame);
+}
+
+void PulseSink::feed(std::size_t frames)
+{
+    if (!playing || frames == 0 || frames == std::size_t(-1) / bytesPerFrame)
+        return;
+    const std::size_t count = std::min(frames, playing->samples.size() - next);
+    const auto first = playing->samples.begin() + std::ptrdiff_t(next);
+    write(std::vector<float>(first, first + std::ptrdiff_t(count)), std::nullopt);
+    next += count;
+    if (next == playing->samples.size())
+        playing.reset();
+}
+
+void PulseSink::write(const std::vector<float> &samples, std::optional<std::int64_t> at)
+{
+    if (samples.empty())
+        return;
+    // copied by libpulse at once (no free callback)
+    const int failed = pa_stream_write(stream.get(), samples.data(), samples.size() * bytesPerFrame,
+                                       nullptr, at ? *at * std::int64_t(bytesPerFrame) : 0,
+                                       at ? PA_SEEK_ABSOLUTE : PA_SEEK_RELATIVE);
+    if (failed < 0)
+        return; // the context's failure follows through its callback
+    written.write(at.value_or(written.end()), samples);
+    dry = false;
+}
+
+void PulseSink::tell(bool heard, const QString &reason)
+{
+    if (toldHeard == heard)
+        return;
+    toldHeard = heard;
+    if (changed)
+        changed(heard, reason);
+}
