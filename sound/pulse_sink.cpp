@@ -4,6 +4,7 @@
 #include "texts/sound_texts.h"
 
 #include <pulse/error.h>
+#include <pulse/rtclock.h>
 
 #include <algorithm>
 #include <utility>
@@ -16,8 +17,13 @@ constexpr std::size_t fadeFrames = 4 * framesPerMillisecond;
 // and starts this far after the sample the server plays now by its clock, which is a guess of
 // libpulse's between the server's reports
 constexpr std::int64_t guessMarginFrames = 3 * framesPerMillisecond;
-// what of the stream is kept to fade from: far more than the server ever holds
-constexpr std::size_t mirroredFrames = 500 * framesPerMillisecond;
+// A sound is written this far ahead of what plays, topped up every so often: a busy machine
+// may leave the program's threads unscheduled for far longer than the server's buffer lasts,
+// and a cut writes over the queue wherever it is, so a long queue costs a key nothing.
+constexpr std::int64_t writeAheadFrames = 2000 * framesPerMillisecond;
+constexpr pa_usec_t topUpMicroseconds = 250'000;
+// what of the stream is kept to fade from: all it may hold
+constexpr std::size_t mirroredFrames = 3000 * framesPerMillisecond;
 
 constexpr std::size_t bytesPerFrame = sizeof(float);
 
@@ -62,6 +68,11 @@ void PulseSink::ContextRelease::operator()(pa_context *context) const
     pa_context_unref(context);
 }
 
+void PulseSink::TimerRelease::operator()(pa_time_event *timer) const
+{
+    api->time_free(timer);
+}
+
 void PulseSink::StreamRelease::operator()(pa_stream *stream) const
 {
     pa_stream_set_state_callback(stream, nullptr, nullptr);
@@ -79,8 +90,7 @@ PulseSink::~PulseSink()
         return;
     {
         const LoopLock locked(loop.get());
-        stream.reset();
-        context.reset();
+        dropContext();
     }
     // stopped after the lock is let go: the loop's thread may be waiting for it
     loop.reset();
@@ -120,7 +130,7 @@ void PulseSink::open()
             return; // under way
         }
     }
-    stream.reset();
+    dropContext();
     context.reset(pa_context_new(pa_threaded_mainloop_get_api(loop.get()), "bigletters"));
     contextWasReady = false;
     if (!context) {
@@ -133,7 +143,7 @@ void PulseSink::open()
         this);
     // a server the session did not start is not started for the program
     if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        context.reset();
+        dropContext();
         tell(false, soundTexts::noOutput());
     }
 }
@@ -143,11 +153,23 @@ void PulseSink::contextStateChanged()
     switch (pa_context_get_state(context.get())) {
     case PA_CONTEXT_READY:
         contextWasReady = true;
+        topUpTimer = std::unique_ptr<pa_time_event, TimerRelease>(
+            pa_context_rttime_new(
+                context.get(), pa_rtclock_now() + topUpMicroseconds,
+                [](pa_mainloop_api *, pa_time_event *timer, const timeval *, void *sink) {
+                    auto *self = static_cast<PulseSink *>(sink);
+                    self->topUp(0);
+                    pa_context_rttime_restart(self->context.get(), timer,
+                                              pa_rtclock_now() + topUpMicroseconds);
+                },
+                this),
+            TimerRelease{pa_threaded_mainloop_get_api(loop.get())});
         connectStream();
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         // the context stays until the next open(): it is not to be freed in its own callback
+        topUpTimer.reset();
         stream.reset();
         tell(false, contextWasReady ? soundTexts::serverGone() : soundTexts::noOutput());
         break;
@@ -175,17 +197,19 @@ void PulseSink::connectStream()
     pa_stream_set_write_callback(
         stream.get(),
         [](pa_stream *, std::size_t bytes, void *sink) {
-            static_cast<PulseSink *>(sink)->feed(bytes / bytesPerFrame);
+            static_cast<PulseSink *>(sink)->topUp(bytes / bytesPerFrame);
         },
         this);
     pa_stream_set_underflow_callback(
         stream.get(), [](pa_stream *, void *sink) { static_cast<PulseSink *>(sink)->dry = true; },
         this);
-    // tlength the whole latency, the sink's own included; a single frame starts the stream, so
-    // that a new sound is heard as soon as its first samples are there
+    // tlength the whole latency, the sink's own included. Playback waits for a whole buffer
+    // (prebuf's default): a new sound after silence writes one at once, and a shorter one is
+    // started by hand once written whole. (A stream started by its first few samples was heard
+    // to lose a few milliseconds of each sound's start.)
     const std::uint32_t bufferBytes = bufferMilliseconds * framesPerMillisecond * bytesPerFrame;
-    const pa_buffer_attr buffer{std::uint32_t(-1), bufferBytes, bytesPerFrame, std::uint32_t(-1),
-                                std::uint32_t(-1)};
+    const pa_buffer_attr buffer{std::uint32_t(-1), bufferBytes, std::uint32_t(-1),
+                                std::uint32_t(-1), std::uint32_t(-1)};
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE);
     if (pa_stream_connect_playback(stream.get(), nullptr, &buffer, flags, nullptr, nullptr) < 0) {
@@ -259,19 +283,41 @@ void PulseSink::cut(std::shared_ptr<const Pcm> sound)
               planned.at < written.end() ? std::optional(planned.at) : std::nullopt);
     playing = std::move(sound);
     next = planned.soundUsed;
-    feed(pa_stream_writable_size(stream.get()) / bytesPerFrame);
+    topUp(pa_stream_writable_size(stream.get()) / bytesPerFrame);
+}
+
+void PulseSink::topUp(std::size_t requestedFrames)
+{
+    if (!streamReady() || !playing)
+        return;
+    const std::int64_t heard = std::min(frameHeardNow().value_or(written.end()), written.end());
+    const std::int64_t shortOf = heard + writeAheadFrames - written.end();
+    if (requestedFrames == std::size_t(-1) / bytesPerFrame)
+        requestedFrames = 0;
+    feed(std::max(requestedFrames, std::size_t(std::max<std::int64_t>(shortOf, 0))));
+}
+
+void PulseSink::dropContext()
+{
+    topUpTimer.reset();
+    stream.reset();
+    context.reset();
 }
 
 void PulseSink::feed(std::size_t frames)
 {
-    if (!playing || frames == 0 || frames == std::size_t(-1) / bytesPerFrame)
+    if (!playing || frames == 0)
         return;
     const std::size_t count = std::min(frames, playing->samples.size() - next);
     const auto first = playing->samples.begin() + std::ptrdiff_t(next);
     write(std::vector<float>(first, first + std::ptrdiff_t(count)), std::nullopt);
     next += count;
-    if (next == playing->samples.size())
+    if (next == playing->samples.size()) {
         playing.reset();
+        pa_operation *started = pa_stream_trigger(stream.get(), nullptr, nullptr);
+        if (started)
+            pa_operation_unref(started);
+    }
 }
 
 void PulseSink::write(const std::vector<float> &samples, std::optional<std::int64_t> at)

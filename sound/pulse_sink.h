@@ -14,9 +14,11 @@
 #include <optional>
 
 // The program's sound output: one playback stream on PulseAudio (or PipeWire's PulseAudio
-// server), through libpulse's asynchronous API on a thread of libpulse's own. The stream keeps a
-// short buffer, and a new sound is written over what is queued of the one before, after a short
-// fade of it, so that the new sound starts a few milliseconds after its key whatever played. The
+// server), through libpulse's asynchronous API on a thread of libpulse's own. The server plays
+// with a short latency, the sound is queued seconds ahead, and a new sound is written over what
+// is queued of the one before, from just after the sample the server plays, after a short fade of
+// it: the new sound starts a few milliseconds after its key whatever was queued, and a busy
+// machine that leaves the program unscheduled for a while does not make the sound stutter. The
 // server may be missing, go away or come back at any moment: the sink then says so, drops its
 // stream and connects again at the next open().
 class PulseSink final : public SoundSink
@@ -48,6 +50,11 @@ private:
     {
         void operator()(pa_stream *stream) const;
     };
+    struct TimerRelease
+    {
+        pa_mainloop_api *api;
+        void operator()(pa_time_event *timer) const;
+    };
 
     // all below run under the loop's lock: on the loop's thread, or after taking it
     void connectStream();
@@ -55,6 +62,9 @@ private:
     void streamStateChanged();
     void cut(std::shared_ptr<const Pcm> sound);
     void feed(std::size_t frames);
+    // writes what the server asked for, and at least as far ahead as the sink writes
+    void topUp(std::size_t requestedFrames);
+    void dropContext();
     void write(const std::vector<float> &samples, std::optional<std::int64_t> at);
     std::optional<std::int64_t> frameHeardNow() const;
     void tell(bool heard, const QString &reason);
@@ -63,6 +73,7 @@ private:
     std::unique_ptr<pa_threaded_mainloop, LoopRelease> loop;
     std::unique_ptr<pa_context, ContextRelease> context;
     std::unique_ptr<pa_stream, StreamRelease> stream;
+    std::unique_ptr<pa_time_event, TimerRelease> topUpTimer;
     StatusChanged changed;
     std::optional<bool> toldHeard;
     bool contextWasReady = false;
