@@ -50,6 +50,8 @@ test_packages+=(espeak-ng ffmpeg jq)
 test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstreamer1.0-libav)
 # for the tests of the sound: a private sound server and its recorder, and makers of test sounds
 test_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
+# the recording matcher's cross-correlation through the FFT
+build_packages+=(libfftw3-dev)
 bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
 # libdbus's start of a bus for a display that has none, which the program must not set off
 test_packages+=(dbus-x11)
