@@ -41,7 +41,7 @@ for run in $(seq "$runs"); do
     wait "$clicker"
     clicked=$(x_clock)
     [ "$kill_at" = 2 ] && sleep 0.02 && stop_sound_server
-    if poll_until 10 not running "$app"; then
+    if poll_until 10 not running "$app" 2>/dev/null; then
         ended=$((($(x_clock) - clicked) / 1000))
         times+=("$ended")
         [ "$ended" -gt 100 ] && late=$((late + 1))
