@@ -14,9 +14,9 @@ namespace {
 constexpr int framesPerMillisecond = PulseSink::sampleRate / 1000;
 // a cut fades what plays over this long: a step to silence in one sample clicks
 constexpr std::size_t fadeFrames = 4 * framesPerMillisecond;
-// and starts this far after the sample the server plays now by its clock, which is a guess of
-// libpulse's between the server's reports
-constexpr std::int64_t guessMarginFrames = 3 * framesPerMillisecond;
+// and starts this far after the sample the server plays now by its clock, which is libpulse's
+// guess from the server's latest report (asked for at every top-up)
+constexpr std::int64_t guessMarginFrames = 4 * framesPerMillisecond;
 // A sound is written this far ahead of what plays, topped up every so often: a busy machine
 // may leave the program's threads unscheduled for far longer than the server's buffer lasts,
 // and a cut writes over the queue wherever it is, so a long queue costs a key nothing.
@@ -159,6 +159,13 @@ void PulseSink::contextStateChanged()
                 [](pa_mainloop_api *, pa_time_event *timer, const timeval *, void *sink) {
                     auto *self = static_cast<PulseSink *>(sink);
                     self->topUp(0);
+                    // the clock a cut fades by, kept close to the server's however long it
+                    // plays
+                    if (self->streamReady()) {
+                        if (pa_operation *asked =
+                                pa_stream_update_timing_info(self->stream.get(), nullptr, nullptr))
+                            pa_operation_unref(asked);
+                    }
                     pa_context_rttime_restart(self->context.get(), timer,
                                               pa_rtclock_now() + topUpMicroseconds);
                 },
@@ -190,6 +197,8 @@ void PulseSink::connectStream()
     playing.reset();
     next = 0;
     dry = true;
+    cutting.reset();
+    timingAsked = false;
     pa_stream_set_state_callback(
         stream.get(),
         [](pa_stream *, void *sink) { static_cast<PulseSink *>(sink)->streamStateChanged(); },
@@ -200,8 +209,15 @@ void PulseSink::connectStream()
             static_cast<PulseSink *>(sink)->topUp(bytes / bytesPerFrame);
         },
         this);
+    // the server tells of an underflow later than it happens: one that came before what was
+    // written since is no longer true
     pa_stream_set_underflow_callback(
-        stream.get(), [](pa_stream *, void *sink) { static_cast<PulseSink *>(sink)->dry = true; },
+        stream.get(),
+        [](pa_stream *underflowed, void *sink) {
+            auto *self = static_cast<PulseSink *>(sink);
+            self->dry = pa_stream_get_underflow_index(underflowed) >=
+                        self->written.end() * std::int64_t(bytesPerFrame);
+        },
         this);
     // tlength the whole latency, the sink's own included. Playback waits for a whole buffer
     // (prebuf's default): a new sound after silence writes one at once, and a shorter one is
@@ -264,20 +280,56 @@ void PulseSink::cut(std::shared_ptr<const Pcm> sound)
         pending = std::move(sound);
         return;
     }
-    std::span<const float> unwritten;
-    if (playing)
-        unwritten = std::span(playing->samples).subspan(next);
     // where the stream has run dry, the new sound follows what was written, at once
-    std::int64_t from = written.end();
-    if (!dry) {
-        const std::optional<std::int64_t> heard = frameHeardNow();
-        // without the server's clock yet, what is queued plays out and is faded after
-        from = heard ? *heard + guessMarginFrames : written.end();
+    if (dry) {
+        cutFrom(written.end(), std::move(sound));
+        return;
     }
+    // Otherwise the cut waits for the server's word on what it has taken of the stream: what
+    // the sink has taken cannot always be taken back (a sink that fell behind catches up in one
+    // go), and a cut written there would start in the middle of its fade. A later sound takes
+    // the place of one still waiting.
+    cutting = std::move(sound);
+    if (timingAsked)
+        return;
+    pa_operation *asked = pa_stream_update_timing_info(
+        stream.get(),
+        [](pa_stream *updated, int, void *sink) {
+            auto *self = static_cast<PulseSink *>(sink);
+            if (updated != self->stream.get())
+                return; // a stream since dropped
+            self->timingAsked = false;
+            if (self->cutting)
+                self->cutFrom(self->earliestCut(), *std::exchange(self->cutting, std::nullopt));
+        },
+        this);
+    if (!asked) {
+        cutFrom(earliestCut(), *std::exchange(cutting, std::nullopt));
+        return;
+    }
+    timingAsked = true;
+    pa_operation_unref(asked);
+}
+
+std::int64_t PulseSink::earliestCut() const
+{
+    const std::optional<std::int64_t> heard = frameHeardNow();
+    // without the server's clock yet, what is queued plays out and is faded after
+    std::int64_t from = heard ? *heard + guessMarginFrames : written.end();
+    const pa_timing_info *timing = pa_stream_get_timing_info(stream.get());
+    if (timing && !timing->read_index_corrupt)
+        from = std::max(from, timing->read_index / std::int64_t(bytesPerFrame));
+    return from;
+}
+
+void PulseSink::cutFrom(std::int64_t from, std::shared_ptr<const Pcm> sound)
+{
+    std::span<const float> unwritten;
+    if (playing && !dry)
+        unwritten = std::span(playing->samples).subspan(next);
     const std::span<const float> samples =
         sound ? std::span<const float>(sound->samples) : std::span<const float>();
-    const Cut planned =
-        planCut(written, dry ? std::span<const float>() : unwritten, from, fadeFrames, samples);
+    const Cut planned = planCut(written, unwritten, from, dry ? 0 : fadeFrames, samples);
     if (!planned.samples.empty())
         write(planned.samples,
               planned.at < written.end() ? std::optional(planned.at) : std::nullopt);

@@ -61,6 +61,9 @@ private:
     void contextStateChanged();
     void streamStateChanged();
     void cut(std::shared_ptr<const Pcm> sound);
+    void cutFrom(std::int64_t from, std::shared_ptr<const Pcm> sound);
+    // the first frame a cut may write over
+    std::int64_t earliestCut() const;
     void feed(std::size_t frames);
     // writes what the server asked for, and at least as far ahead as the sink writes
     void topUp(std::size_t requestedFrames);
@@ -79,6 +82,9 @@ private:
     bool contextWasReady = false;
     // the latest sound played while no stream was ready
     std::optional<std::shared_ptr<const Pcm>> pending;
+    // the latest sound played while the server is asked what it has taken of the stream
+    std::optional<std::shared_ptr<const Pcm>> cutting;
+    bool timingAsked = false;
     std::shared_ptr<const Pcm> playing;
     std::size_t next = 0; // the first of playing's samples not yet written
     // the server has played all that was written

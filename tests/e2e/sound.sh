@@ -55,7 +55,9 @@ cut_without_click() {
     echo "the cut by $2 steps $cut at most, the sound cut $own (found at $correlation)" >&2
     awk -v c="$correlation" -v w="$same_wave" 'BEGIN { exit !(c >= w) }' || return 1
     # 1 % over the sound's own, for the recording's 16-bit rounding
-    awk -v cut="$cut" -v own="$own" 'BEGIN { exit !(cut <= own * 1.01) }'
+    awk -v cut="$cut" -v own="$own" 'BEGIN { exit !(cut <= own * 1.01) }' && return 0
+    keep_recording
+    return 1
 }
 
 # slow_sound FILE: a WAV file of 4 000 noise samples at one sample a second, which takes the
