@@ -13,7 +13,6 @@
 
 #include <QApplication>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -71,12 +70,11 @@ int main(int argc, char *argv[])
     }
     form->open();
     const int status = app.exec();
-    // the window is gone already; a decode in one of Qt's readers cannot stop, and is left to
-    // the process's end rather than keep it for seconds
-    if (!form->decodesEnded(std::chrono::milliseconds(50))) {
-        awake.reset();
-        std::fflush(nullptr);
-        ::_exit(status);
-    }
-    return status;
+    // The window, the grab and the covers are gone already. The program ends here, at once,
+    // whatever still decodes or plays: a normal return would run every library's exit-time
+    // teardown (Qt's, GStreamer's, libpulse's) beside their own threads, which still run, and
+    // wait for decodes that cannot be stopped. Only the screen saver and the output are let go.
+    awake.reset();
+    std::fflush(nullptr);
+    ::_exit(status);
 }

@@ -147,11 +147,6 @@ void Form1::izhodDoubleClick()
     emit finished(0);
 }
 
-bool Form1::decodesEnded(std::chrono::milliseconds longest)
-{
-    return letterDisplay.waitForDecodes(longest);
-}
-
 void Form1::closeEvent(QCloseEvent *event)
 {
     event->ignore();

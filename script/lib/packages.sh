@@ -16,8 +16,9 @@ build_packages+=(librsvg2-bin)
 build_packages+=(libebur128-dev libsndfile1-dev)
 # to say the sample voices at build time
 build_packages+=(espeak-ng)
-# the program's sound: Qt Multimedia to play, GStreamer to decode
-build_packages+=(qt6-multimedia-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)
+# the program's sound: libpulse to play, GStreamer to decode; the folder tool's recorder plays and
+# records through Qt Multimedia
+build_packages+=(libpulse-dev qt6-multimedia-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)
 # the test fixtures' PNG chunk checksums
 build_packages+=(zlib1g-dev)
 # for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
@@ -30,6 +31,8 @@ run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr xauth)
 run_packages+=(libglib2.0-bin)
 # the decoders of sounds: WAV, Ogg Vorbis and Opus (base), MP3 (good), AAC/M4A (libav)
 run_packages+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
+# the client library of the sound server the program plays through
+run_packages+=(libpulse0)
 # to show the program and take its screenshot where there is no display
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzz target of the picture loader: one clang, and the fuzzer runtime of that same version
@@ -51,6 +54,8 @@ test_packages+=(espeak-ng ffmpeg jq)
 test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstreamer1.0-libav)
 # for the tests of the sound: a private sound server and its recorder, and makers of test sounds
 test_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
+# the recording matcher's cross-correlation through the FFT
+build_packages+=(libfftw3-dev)
 bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
 # libdbus's start of a bus for a display that has none, which the program must not set off
 test_packages+=(dbus-x11)
