@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "key_files/folder_listing.h"
 #include "letter_display/decode_scheduler.h"
-#include "letter_display/folder_listing.h"
 #include "letter_display/letter.h"
 #include "letter_display/picture_cache.h"
 #include "letter_display/picture_folder.h"

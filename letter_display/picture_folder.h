@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "letter_display/folder_listing.h"
+#include "key_files/folder_listing.h"
 #include "platform/file_access.h"
 
 #include <QByteArray>
