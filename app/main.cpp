@@ -8,6 +8,7 @@
 #include "main_window/form1.h"
 #include "platform/picture_decoder.h"
 #include "sound/key_sound.h"
+#include "sound/qt_sink.h"
 #include "texts/texts.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ int main(int argc, char *argv[])
     try {
         form = std::make_unique<Form1>();
         if (!quiet)
-            sound = std::make_unique<KeySound>();
+            sound = std::make_unique<KeySound>(std::make_unique<QtSink>());
     } catch (const std::exception &error) {
         // only a system without the Central European code page gets here
         tellUser(nullptr, texts::errorTitle(), texts::codePageMissing(),
@@ -66,9 +67,12 @@ int main(int argc, char *argv[])
     }
     form->open();
     const int status = app.exec();
-    // the window is gone already; a decode in one of Qt's readers cannot stop, and is left to
-    // the process's end rather than keep it for seconds
-    if (!form->decodesEnded(std::chrono::milliseconds(50))) {
+    // the window is gone already; a decode in one of Qt's readers, or in GStreamer, may not stop
+    // at once, and is left to the process's end rather than keep it for seconds
+    if (sound)
+        sound->stopDecoding();
+    if (!form->decodesEnded(std::chrono::milliseconds(50)) ||
+        (sound && !sound->waitForDecodes(std::chrono::milliseconds(0)))) {
         awake.reset();
         std::fflush(nullptr);
         ::_exit(status);

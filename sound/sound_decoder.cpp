@@ -191,7 +191,7 @@ DecodedSound decodeBytes(const QByteArray &bytes, const SoundFormat &format,
         // every stream of the file has its pad, and none was audio: a picture, a silent film
         if (allPads.made && !gst_pad_is_linked(audioIn.get()))
             return failed(soundTexts::notASound());
-        if (limits.stop && *limits.stop)
+        if (limits.stop.stop_requested())
             return failed(soundTexts::decodeStopped());
         if (clock.elapsed() > limits.maxDecodeMilliseconds)
             return failed(soundTexts::decodeTooSlow());

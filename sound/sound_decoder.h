@@ -6,9 +6,9 @@
 
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 // What a decode may cost at most, so that a hostile or broken file can neither freeze the caller
 // nor take its memory: the file is read whole, so its size is bounded before any read, and the
@@ -18,9 +18,9 @@ struct SoundLimits
     std::int64_t maxFileBytes = 32 * 1024 * 1024;
     double maxSeconds = 30.0;
     int maxDecodeMilliseconds = 10'000;
-    // when set and true, the decode ends within a few milliseconds, as a problem: for a program
-    // that is ending
-    const std::atomic<bool> *stop = nullptr;
+    // once asked to stop, the decode ends within a few milliseconds, as a problem: for a later
+    // key, or a program that is ending
+    std::stop_token stop{};
 };
 
 // The form decoded samples come in: floats, at this rate and with this many channels, whatever

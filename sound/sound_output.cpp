@@ -57,6 +57,8 @@ SoundOutput::~SoundOutput()
 
 void SoundOutput::open()
 {
+    if (running)
+        return;
     sinceLastTry.start();
     toSink = nullptr;
     if (sink) {
@@ -81,6 +83,7 @@ void SoundOutput::open()
         emit tell(soundTexts::soundServerBack());
     running = true;
     toldSilent = false;
+    emit heard(true, QString());
 }
 
 void SoundOutput::stateChanged()
@@ -97,6 +100,7 @@ void SoundOutput::wentSilent(const QString &reason)
     feeding->stop();
     // told at the first sound that cannot be heard, not before: without one, nothing is missed
     silentBecause = reason;
+    emit heard(false, reason);
 }
 
 void SoundOutput::post(std::shared_ptr<const Pcm> sound)

@@ -37,7 +37,8 @@ public:
                          QObject *parent = nullptr);
     ~SoundOutput() override;
 
-    // Connects to the sound server. Where there is none, the first sound played says so.
+    // Connects to the sound server, unless the output runs already. Where there is none, the
+    // first sound played says so.
     Q_INVOKABLE void open();
 
     // Plays the sound (48 kHz mono floats, as decodeSound gives them) at once, cutting the one
@@ -54,6 +55,8 @@ public:
 signals:
     // A line for standard error: the output went silent, or came back.
     void tell(const QString &line);
+    // The output runs, or went silent and why; on the output's thread.
+    void heard(bool running, const QString &reason);
 
 private:
     Q_INVOKABLE void playPosted();

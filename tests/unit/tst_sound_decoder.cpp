@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sound files as parents bring them, told by their content; and files that must not decode.
 #include "sound/loudness.h"
-#include "sound/sound_decode_thread.h"
 #include "sound/sound_decoder.h"
+#include "sound/sound_decoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -206,9 +206,10 @@ void TestSoundDecoder::stopsWhenAsked()
                                   {QStringLiteral("-c:a"), QStringLiteral("libvorbis")});
     QVERIFY2(made.isEmpty(), qPrintable(made));
     // a program that ends: the decode gives up at once rather than keep the process
-    const std::atomic<bool> stop = true;
+    std::stop_source stop;
+    stop.request_stop();
     SoundLimits limits;
-    limits.stop = &stop;
+    limits.stop = stop.get_token();
     const DecodedSound decoded = decodeSound(path(QStringLiteral("stop.ogg")), {}, limits);
     QVERIFY(!decoded.pcm);
     QVERIFY2(decoded.problem.contains(QStringLiteral("ustavljeno")), qPrintable(decoded.problem));
