@@ -4,7 +4,6 @@
 #include "letter_display/letter.h"
 
 #include <algorithm>
-#include <ctime>
 #include <utility>
 
 LetterDisplay::LetterDisplay(QSize pictureArea, QObject *parent, const QString &folderPath)
@@ -276,9 +275,7 @@ bool LetterDisplay::verifyAhead()
             toVerify.removeFirst();
             continue;
         }
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const std::int64_t left = *until - (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+        const std::int64_t left = *until - racyState::nowNs();
         if (left > 0) {
             // a file dated in the future stays racy: looked at again once a minute at most
             const auto ms = static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, 60'000));

@@ -292,10 +292,11 @@ void TestKeySound::racyEntriesAreDecodedAgain()
     const timespec times[2] = {later, later};
     QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
 
-    int decodes = 0;
+    // shared with the decodes, which may outlive the test's own frame
+    const auto decodes = std::make_shared<std::atomic<int>>(0);
     const std::unique_ptr<KeySound> sound =
-        keySound([&decodes](FileHandle handle, std::stop_token stop) {
-            ++decodes;
+        keySound([decodes](FileHandle handle, std::stop_token stop) {
+            ++*decodes;
             return decodeSafely(std::move(handle), std::move(stop));
         });
     QList<bool> decodedForKey;
@@ -312,41 +313,42 @@ void TestKeySound::racyEntriesAreDecodedAgain()
         QCOMPARE(decodedForKey.count(true), key);
     }
     // a sound that is trusted is not: b decoded ahead plays from the cache
-    const int decodesBefore = decodes;
+    const int decodesBefore = *decodes;
     const std::size_t beforeB = recording->playsNow().size();
     sound->keyPress(QStringLiteral("b"));
     QVERIFY(played(beforeB, framesOfB));
-    QCOMPARE(decodes, decodesBefore);
+    QCOMPARE(decodes->load(), decodesBefore);
 }
 
 void TestKeySound::aLaterKeyStopsAnOlderDecode()
 {
-    writeTone(file(QStringLiteral("s.wav")), framesOfA);
-    std::atomic<bool> slowBegan = false;
-    std::atomic<bool> slowStopped = false;
+    // s.wav differs in size from the others, which is how the decode tells it
+    writeTone(file(QStringLiteral("s.wav")), framesOfA + 1);
+    // shared with the decodes, which may outlive the test's own frame
+    const auto slowBegan = std::make_shared<std::atomic<bool>>(false);
+    const auto slowStopped = std::make_shared<std::atomic<bool>>(false);
+    const qint64 slowSize = QFileInfo(file(QStringLiteral("s.wav"))).size();
     // s's decode runs until it is asked to stop, and would then give a sound of its own length
-    auto decode = [&](FileHandle handle, std::stop_token stop) {
+    auto decode = [=](FileHandle handle, std::stop_token stop) {
         const std::optional<FileIdentity> identity = identityOf(handle);
-        if (identity && identity->size == QFileInfo(file(QStringLiteral("s.wav"))).size()) {
-            slowBegan = true;
+        if (identity && identity->size == slowSize) {
+            *slowBegan = true;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            slowStopped = stop.stop_requested();
+            *slowStopped = stop.stop_requested();
             Pcm pcm{rate, 1, std::vector<float>(framesOfSlow, 0.25f)};
             return CachedSound{std::make_shared<const Pcm>(std::move(pcm)), {}};
         }
         return decodeSafely(std::move(handle), std::move(stop));
     };
-    // s.wav differs in size from the others, which is how the decode tells it
-    writeTone(file(QStringLiteral("s.wav")), framesOfA + 1);
     const std::unique_ptr<KeySound> sound = keySound(decode);
     // the key comes before any decode ahead could begin
     sound->keyPress(QStringLiteral("s"));
-    QTRY_VERIFY(slowBegan);
+    QTRY_VERIFY(*slowBegan);
     sound->keyPress(QStringLiteral("b"));
     QVERIFY(played(0, framesOfB));
-    QTRY_VERIFY_WITH_TIMEOUT(slowStopped, 5'000);
+    QTRY_VERIFY_WITH_TIMEOUT(*slowStopped, 5'000);
     // its outcome came and went: never played
     QTest::qWait(100);
     const std::vector<std::size_t> plays = recording->playsNow();
