@@ -137,6 +137,7 @@ private slots:
     void aServerThatComesBackIsHeardAtTheNextKey();
     void racyEntriesAreDecodedAgain();
     void aLaterKeyStopsAnOlderDecode();
+    void theEndNeverWaitsForADecode();
 
 private:
     QString zvoki() const { return folder.filePath(QStringLiteral("Zvoki")); }
@@ -354,6 +355,31 @@ void TestKeySound::aLaterKeyStopsAnOlderDecode()
     const std::vector<std::size_t> plays = recording->playsNow();
     QVERIFY(std::none_of(plays.begin(), plays.end(),
                          [](std::size_t frames) { return isSound(frames, framesOfSlow); }));
+}
+
+void TestKeySound::theEndNeverWaitsForADecode()
+{
+    // a decode that does not stop when asked, as one busy inside a GStreamer element
+    const auto began = std::make_shared<std::atomic<bool>>(false);
+    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<KeySound> sound = keySound([=](FileHandle, std::stop_token) {
+        *began = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!*release && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        *ended = true;
+        return CachedSound{nullptr, QStringLiteral("ustavljeno")};
+    });
+    sound->keyPress(QStringLiteral("a"));
+    QTRY_VERIFY(*began);
+    sound->stopDecoding();
+    QVERIFY(!sound->waitForDecodes(std::chrono::milliseconds(0)));
+    // the key sound goes while its decode runs on, which ends on its own later
+    sound.reset();
+    QVERIFY(!*ended);
+    *release = true;
+    QTRY_VERIFY(*ended);
 }
 
 QTEST_GUILESS_MAIN(TestKeySound)
