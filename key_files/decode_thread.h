@@ -11,6 +11,9 @@
 #include <stop_token>
 #include <thread>
 #include <utility>
+#include <vector>
+
+class DecodeReceiver;
 
 // Runs one decode at a time on a thread of its own, and hands what it gives to the thread the
 // DecodeThread lives in. Nothing ever waits for a decode to end unless asked to: a decode that
@@ -51,15 +54,34 @@ private:
     {
         std::mutex lock;
         std::condition_variable ended;
-        QObject *receiver = nullptr;
+        DecodeReceiver *receiver = nullptr;
         bool ownerGone = false;
         int running = 0;
+        // what ended decodes gave, not yet taken on the owner's thread
+        std::vector<Delivery> ready;
     };
+    friend class DecodeReceiver;
     void began();
     static void hand(Shared &shared, Delivery delivery);
 
-    // what deliveries are queued to, on the owner's thread; its end drops those not yet made
-    QObject receiver;
+    // woken on the owner's thread when a decode has ended; its end drops wake-ups not yet made
+    std::unique_ptr<DecodeReceiver> receiver;
     std::shared_ptr<Shared> shared;
     std::stop_source stopSource;
+};
+
+// Takes what ended decodes gave, on the owner's thread. It is woken by name, and what a decode gave
+// goes over under the DecodeThread's own lock, so that nothing of the program's crosses threads
+// inside Qt's queue.
+class DecodeReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DecodeReceiver(std::shared_ptr<DecodeThread::Shared> state) : shared(std::move(state))
+    {}
+    Q_INVOKABLE void deliver();
+
+private:
+    const std::shared_ptr<DecodeThread::Shared> shared;
 };
