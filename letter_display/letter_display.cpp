@@ -267,26 +267,16 @@ bool LetterDisplay::verifyAhead()
     // keys come first; the next key's decode or the end of this one asks again
     if (!mayDecodeAhead())
         return true;
-    while (!toVerify.isEmpty()) {
-        const QString file = toVerify.first();
-        const std::optional<std::int64_t> until = pictures.racyUntilNs(file, area);
-        if (!until) {
-            // decoded again for a key since, or put out
-            toVerify.removeFirst();
-            continue;
-        }
-        const std::int64_t left = *until - racyState::nowNs();
-        if (left > 0) {
-            // a file dated in the future stays racy: looked at again once a minute at most
-            const auto ms = static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, 60'000));
-            QTimer::singleShot(ms, this, [this] { verifyAhead(); });
-            return true;
-        }
-        toVerify.removeFirst();
-        decoders.decodeAhead({file, {}, area}, std::nullopt, true);
+    const RacyDue due = firstDue(
+        toVerify, [this](const QString &file) { return pictures.racyUntilNs(file, area); });
+    if (due.lookAgainMs) {
+        QTimer::singleShot(*due.lookAgainMs, this, [this] { verifyAhead(); });
         return true;
     }
-    return false;
+    if (!due.file)
+        return false;
+    decoders.decodeAhead({*due.file, {}, area}, std::nullopt, true);
+    return true;
 }
 
 void LetterDisplay::stopDecoding()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "key_files/folder_listing.h"
+#include "key_files/racy_recheck.h"
 #include "letter_display/letter.h"
 #include "letter_display/picture_cache.h"
 #include "letter_display/picture_decoding.h"

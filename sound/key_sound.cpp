@@ -259,28 +259,18 @@ bool KeySound::verifyAhead()
     // keys come first; the next key's decode or the end of this one asks again
     if (!mayDecodeAhead())
         return true;
-    while (!toVerify.isEmpty()) {
-        const QString file = toVerify.first();
-        const std::optional<std::int64_t> until = sounds.racyUntilNs(file);
-        if (!until) {
-            // decoded again for a key since, or put out
-            toVerify.removeFirst();
-            continue;
-        }
-        const std::int64_t left = *until - racyState::nowNs();
-        if (left > 0) {
-            // a file dated in the future stays racy: looked at again once a minute at most, and
-            // meanwhile the other sounds are decoded ahead
-            const auto ms = static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, 60'000));
-            if (!verifyLater.isActive() || verifyLater.remainingTime() > ms)
-                verifyLater.start(ms);
-            return false;
-        }
-        toVerify.removeFirst();
-        decoders.decodeAhead({file, {}}, std::nullopt, true);
-        return true;
+    const RacyDue due =
+        firstDue(toVerify, [this](const QString &file) { return sounds.racyUntilNs(file); });
+    if (due.lookAgainMs) {
+        // meanwhile the other sounds are decoded ahead
+        if (!verifyLater.isActive() || verifyLater.remainingTime() > *due.lookAgainMs)
+            verifyLater.start(*due.lookAgainMs);
+        return false;
     }
-    return false;
+    if (!due.file)
+        return false;
+    decoders.decodeAhead({*due.file, {}}, std::nullopt, true);
+    return true;
 }
 
 void KeySound::stopDecoding()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "key_files/folder_listing.h"
+#include "key_files/racy_recheck.h"
 #include "platform/code_page.h"
 #include "sound/sound_cache.h"
 #include "sound/sound_decoding.h"
