@@ -9,6 +9,7 @@
 #include "main_window/form1.h"
 #include "platform/picture_decoder.h"
 #include "sound/key_sound.h"
+#include "sound/pulse_sink.h"
 #include "texts/texts.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ int main(int argc, char *argv[])
     try {
         form = std::make_unique<Form1>();
         if (!quiet)
-            sound = std::make_unique<KeySound>();
+            sound = std::make_unique<KeySound>(std::make_unique<PulseSink>());
     } catch (const std::exception &error) {
         // only a system without the Central European code page gets here
         tellUser(nullptr, texts::errorTitle(), texts::codePageMissing(),

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sound files as parents bring them, told by their content; and files that must not decode.
 #include "sound/loudness.h"
-#include "sound/sound_decode_thread.h"
 #include "sound/sound_decoder.h"
+#include "sound/sound_decoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
