@@ -59,7 +59,7 @@ private:
 
     struct Disconnect
     {
-        void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
+        void operator()(xcb_connection_t *ended) const { xcb_disconnect(ended); }
     };
     std::unique_ptr<xcb_connection_t, Disconnect> connection;
     std::vector<xcb_window_t> roots;

@@ -55,17 +55,17 @@ pa_threaded_mainloop *startedLoop()
 
 } // namespace
 
-void PulseSink::LoopRelease::operator()(pa_threaded_mainloop *loop) const
+void PulseSink::LoopRelease::operator()(pa_threaded_mainloop *ended) const
 {
-    pa_threaded_mainloop_stop(loop);
-    pa_threaded_mainloop_free(loop);
+    pa_threaded_mainloop_stop(ended);
+    pa_threaded_mainloop_free(ended);
 }
 
-void PulseSink::ContextRelease::operator()(pa_context *context) const
+void PulseSink::ContextRelease::operator()(pa_context *ended) const
 {
-    pa_context_set_state_callback(context, nullptr, nullptr);
-    pa_context_disconnect(context);
-    pa_context_unref(context);
+    pa_context_set_state_callback(ended, nullptr, nullptr);
+    pa_context_disconnect(ended);
+    pa_context_unref(ended);
 }
 
 void PulseSink::TimerRelease::operator()(pa_time_event *timer) const
@@ -73,13 +73,13 @@ void PulseSink::TimerRelease::operator()(pa_time_event *timer) const
     api->time_free(timer);
 }
 
-void PulseSink::StreamRelease::operator()(pa_stream *stream) const
+void PulseSink::StreamRelease::operator()(pa_stream *ended) const
 {
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
-    pa_stream_set_write_callback(stream, nullptr, nullptr);
-    pa_stream_set_underflow_callback(stream, nullptr, nullptr);
-    pa_stream_disconnect(stream);
-    pa_stream_unref(stream);
+    pa_stream_set_state_callback(ended, nullptr, nullptr);
+    pa_stream_set_write_callback(ended, nullptr, nullptr);
+    pa_stream_set_underflow_callback(ended, nullptr, nullptr);
+    pa_stream_disconnect(ended);
+    pa_stream_unref(ended);
 }
 
 PulseSink::PulseSink() : loop(startedLoop()), written(mirroredFrames) {}
