@@ -16,8 +16,18 @@ work=$(mktemp -d)
 test_name=$(basename "$0" .sh)$(IFS=_ && echo "${*:+_$*}")
 pids=()
 failures=0
-# how long a check waits for the screen to show what it expects, in seconds
+# how long a check waits for the screen to show what it expects on an idle machine, in seconds
 eventually_seconds=5
+cores=$(nproc)
+# load_scaled SECONDS: SECONDS, times the processes waiting for a core per core where there are
+# more of them than cores (six times at most): on a busy machine all the work a wait waits for
+# takes as many times longer; the wait's end is what tells a failure, so only a failure waits
+# longer
+load_scaled() {
+    awk -v seconds="$1" -v cores="$cores" '{ factor = $1 / cores
+        if (factor < 1) factor = 1; if (factor > 6) factor = 6
+        printf "%.1f\n", seconds * factor }' /proc/loadavg
+}
 
 # running PID: PID has not ended (a child that ended and is not yet waited for is a zombie)
 running() {
@@ -197,7 +207,7 @@ shows_now() {
 # check_eventually DESCRIPTION EXPECTATION [-- EXPECTATION]...: takes screenshots until all the
 # expectations hold on one, or eventually_seconds pass; a failure tells what the last screenshot
 # showed, and keeps it
-check_eventually() { check_within "$eventually_seconds" "$@"; }
+check_eventually() { check_within "$(load_scaled "$eventually_seconds")" "$@"; }
 
 # check_within SECONDS DESCRIPTION EXPECTATION [-- EXPECTATION]...: check_eventually with a
 # deadline of its own, measured by the clock however long each screenshot takes; for a check
@@ -324,11 +334,12 @@ start_wm() {
     wait_until "the window manager's task bar" xdotool search --onlyvisible --name '^TaskBar$'
 }
 
-# wait_until DESCRIPTION COMMAND...: polls until COMMAND succeeds, up to five seconds
+# wait_until DESCRIPTION COMMAND...: polls until COMMAND succeeds, up to five seconds on an idle
+# machine
 wait_until() {
     local what=$1
     shift
-    poll_until 5 quietly "$@" && return 0
+    poll_until "$(load_scaled 5)" quietly "$@" && return 0
     echo "gave up waiting for $what" >&2
     return 1
 }
