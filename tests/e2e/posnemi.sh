@@ -55,9 +55,10 @@ hear_speaker() {
 # status in $work/status when it ends
 walk() {
     rm -f "$work/status" "$work/out"
-    tmux -S "$terminal" new-session -d -x 120 -y 50 \
-        "$(printf '%q ' "$slike" posnemi --countdown 0 --into "$work/Slike" "$@") 2>'$work/err' | tee '$work/out'; echo \${PIPESTATUS[0]} >'$work/status'"
-    pids+=("$(tmux -S "$terminal" display-message -p '#{pid}')")
+    # the server's process id told by the command that starts it: one that ends at once, as
+    # posnemi without a microphone does, takes the server with it before another command asks
+    pids+=("$(tmux -S "$terminal" new-session -d -P -F '#{pid}' -x 120 -y 50 \
+        "$(printf '%q ' "$slike" posnemi --countdown 0 --into "$work/Slike" "$@") 2>'$work/err' | tee '$work/out'; echo \${PIPESTATUS[0]} >'$work/status'")")
 }
 prompts_shown() { [ "$(grep -c 'obdrži' "$work/out" 2>/dev/null)" -ge "$1" ]; }
 # answer N KEY: once the N-th choice is asked for, presses KEY
