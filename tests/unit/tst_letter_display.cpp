@@ -470,7 +470,7 @@ void TestLetterDisplay::aheadResultIsNotShownForANewerKey()
         QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/") + name), "PNG"));
     };
     png(QStringLiteral("b.jpg"), QSize(3000, 2000));
-    // four times b's pixels: decoded long after b's decode ahead has ended
+    // four times b's pixels: its decode ends long after b's has, and its end is told after
     png(QStringLiteral("s.jpg"), QSize(5000, 5000));
     LetterDisplay display(area);
     QList<QPair<QString, bool>> decoded;
@@ -482,14 +482,18 @@ void TestLetterDisplay::aheadResultIsNotShownForANewerKey()
             [&](const PictureShown &picture) { brought.append(picture.pictureFile); });
     display.setPictureArea(area);
 
-    // the event loop turns until the decode ahead has opened b, and not once more before the
-    // keys: the end of that decode is told through it, so the decode is still under way for them
+    // the event loop turns until the decode ahead has opened b, then not once more before the
+    // keys: that decode's end is told through it, so the decode is still under way for them.
+    // Its thread is let finish first, so that its end is told before s's can be.
     QDeadlineTimer deadline(std::chrono::seconds(20));
     while (!heldOpen(QStringLiteral("Slike/b.jpg")) && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QTest::qSleep(1);
     }
     QVERIFY2(!deadline.hasExpired(), "b was never decoded ahead");
+    while (heldOpen(QStringLiteral("Slike/b.jpg")) && !deadline.hasExpired())
+        QTest::qSleep(1);
+    QVERIFY2(!deadline.hasExpired(), "b's decode ahead never ended");
     const std::optional<KeyShown> b = display.keyPress(QStringLiteral("b"));
     QVERIFY(b && !b->picture);
     const std::optional<KeyShown> s = display.keyPress(QStringLiteral("s"));
