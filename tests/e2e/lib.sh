@@ -367,12 +367,15 @@ covers_screen() {
 # program_alive: whether the program is still running
 program_alive() { kill -0 "$app" 2>/dev/null && return 0; echo "the program has ended" >&2; return 1; }
 
-# wait_for_exit: waits up to ten seconds for the program to end and sets exit_status to its status,
-# or to "running"; it runs in this shell, as only the shell that started the program can reap it
+# wait_for_exit: waits up to ten seconds (on an idle machine) for the program to end and sets
+# exit_status to its status, or to "running"; it runs in this shell, as only the shell that
+# started the program can reap it
 wait_for_exit() {
     exit_status=running
-    if ! wait_for_process "$app" 10; then
-        echo "the program still runs ten seconds on" >&2
+    local seconds
+    seconds=$(load_scaled 10)
+    if ! wait_for_process "$app" "$seconds"; then
+        echo "the program still runs $seconds s on" >&2
         return 0
     fi
     exit_status=0
