@@ -11,6 +11,10 @@ set -euo pipefail
 
 program=${BIGLETTERS:?set BIGLETTERS to the program under test}
 work=$(mktemp -d)
+# every process the test starts carries this mark, and only a process that still carries it is
+# signalled at the end: one that ended leaves its id free, and on a busy machine ids wrap (at
+# 32768 here) within minutes, so that the id may be another test's program by then
+export BIGLETTERS_TEST_MARK="$work"
 # the test's name for its failure screenshots: the script's, with its arguments, as tests that
 # share a script run side by side
 test_name=$(basename "$0" .sh)$(IFS=_ && echo "${*:+_$*}")
@@ -20,12 +24,12 @@ failures=0
 eventually_seconds=5
 cores=$(nproc)
 # load_scaled SECONDS: SECONDS, times the processes waiting for a core per core where there are
-# more of them than cores (six times at most): on a busy machine all the work a wait waits for
-# takes as many times longer; the wait's end is what tells a failure, so only a failure waits
-# longer
+# more of them than cores, four times at most: on a busy machine all the work a wait waits for
+# takes as many times longer. Only a failure waits longer, and still ends within ctest's limit
+# with what it saw.
 load_scaled() {
     awk -v seconds="$1" -v cores="$cores" '{ factor = $1 / cores
-        if (factor < 1) factor = 1; if (factor > 6) factor = 6
+        if (factor < 1) factor = 1; if (factor > 4) factor = 4
         printf "%.1f\n", seconds * factor }' /proc/loadavg
 }
 
@@ -34,16 +38,19 @@ running() {
     local state
     state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
 }
+# ours PID: the process is one this test started, and still runs
+ours() { tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "BIGLETTERS_TEST_MARK=$work"; }
 cleanup() {
-    local pid deadline=$((SECONDS + 10))
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    local pid deadline=$((SECONDS + 10)) live=()
+    for pid in "${pids[@]}"; do ours "$pid" && live+=("$pid"); done
+    for pid in "${live[@]}"; do kill "$pid" 2>/dev/null || true; done
     # one that does not end on SIGTERM (a GNOME Shell stuck in its start, under load) is killed
     # after ten seconds, so that a test bed that failed ends rather than hang to ctest's limit
-    for pid in "${pids[@]}"; do
-        while running "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+    for pid in "${live[@]}"; do
+        while ours "$pid" && running "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+        ! ours "$pid" || kill -KILL "$pid" 2>/dev/null || true
     done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
