@@ -39,7 +39,7 @@ running() {
     state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
 }
 # ours PID: the process is one this test started, and still runs
-ours() { tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "BIGLETTERS_TEST_MARK=$work"; }
+ours() { tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qxF "BIGLETTERS_TEST_MARK=$work"; }
 cleanup() {
     local pid deadline=$((SECONDS + 10)) live=()
     for pid in "${pids[@]}"; do ours "$pid" && live+=("$pid"); done
