@@ -27,14 +27,20 @@ shell_script() {
     [[ $first =~ ^#!.*(/|env\ )(ba)?sh([[:space:]]|$) ]]
 }
 
-files=()
+files=() sorted=()
 case ${1:-} in
 shell)
     while IFS= read -r -d '' file; do
         [ -f "$file" ] && shell_script "$file" && files+=("$file")
     done < <(project_files)
     echo "shellcheck over ${#files[@]} shell files"
-    shellcheck "${files[@]}"
+    # one shellcheck per file, STYLE_JOBS at once (as many as there are cores unless told): each
+    # follows the files its file sources on its own, so the findings are those of one run over
+    # all of them; the largest start first, so that none is left running alone at the end
+    while IFS= read -r file; do
+        sorted+=("$file")
+    done < <(wc -c -- "${files[@]}" | sort -rn | awk '$2 != "total" { sub(/^ *[0-9]+ /, ""); print }')
+    printf '%s\0' "${sorted[@]}" | xargs -0 -n 1 -P "${STYLE_JOBS:-$(nproc)}" shellcheck
     ;;
 c++)
     while IFS= read -r -d '' file; do

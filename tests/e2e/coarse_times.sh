@@ -40,15 +40,26 @@ start_program "$mnt"
 
 state() { stat -c '%i %s %Y %Z' "$slike/a.jpg"; }
 second_just_began() { [ "$(date +%N)" -lt 100000000 ]; }
+# the program's reads of a.jpg, each told once it closes the file (a write closes otherwise)
+inotifywait -m -e close_nowrite --format %f "$slike" >"$work/closes" 2>"$work/closes.log" &
+pids+=($!)
+wait_until "the watch on the folder" grep -q 'Watches established' "$work/closes.log"
+reads_of_a() { grep -c '^a\.jpg$' "$work/closes" || true; }
+read_again() { [ "$(reads_of_a)" -gt "$1" ]; }
 
-# the rewrite has to fall in the second the picture was written and shown in: a try that
-# crosses into the next second shows nothing and is made again
+# the rewrite has to fall in the second the picture was written and read in: a try that crosses
+# into the next second is made again. The program has read the picture once it closes it, which
+# is told sooner than a screenshot could show it, as a busy machine needs all of the second.
 fooled=no
-for _ in 1 2 3 4 5; do
+for _ in $(seq 1 15); do
     wait_until "the start of a second" second_just_began
+    reads=$(reads_of_a)
     cp "$work/red.jpg" "$slike/a.jpg"
     key a
-    check_eventually "the picture shows" screen_shows Picture1.centre=red
+    if ! poll_until 1 read_again "$reads"; then
+        key x
+        continue
+    fi
     before=$(state)
     dd if="$work/blue.jpg" of="$slike/a.jpg" conv=notrunc status=none
     touch -m -d "@$(stat -c %Y "$slike/a.jpg")" "$slike/a.jpg"
@@ -57,9 +68,9 @@ for _ in 1 2 3 4 5; do
         break
     fi
     key x
-    check_eventually "another key shows the placeholder" screen_shows Picture1.centre=yellow
 done
 check "the rewrite left the file's state as it was (inode, size, times)" test "$fooled" = yes
+check_eventually "the picture read before the rewrite shows" screen_shows Picture1.centre=red
 key x
 check_eventually "another key shows the placeholder" screen_shows Picture1.centre=yellow
 key a

@@ -65,15 +65,12 @@ check_eventually "after Tab the hot spot has the focus and keys do nothing" \
 check_eventually "a second Tab gives the picture area the focus again" \
     screen_shows picture_corner=lime
 
-# a_read_first: the first picture read since the mark is a's, which a key a after the click on the
-# picture area opens, and not č's, which the key typed while the hot spot had the focus would have
-# opened; until then each look types a again (under load the first a after the click was seen
-# lost now and then: the closing check of this row is what the hot spot's focus did)
-a_read_first() {
-    first_read_since_mark a.jpg && return 0
-    key a
-    return 1
-}
+# the first picture read since the mark is a's, which the key a after the click on the picture
+# area opens, and not č's, which the key typed while the hot spot had the focus would have
+# opened. The program may be slow to read it on a busy machine, never to get the key: where no
+# a was read by the deadline, a is typed again, up to three times, to tell a key the program
+# lost (read once typed again) from one it got but did not act on. Either fails the check; the
+# retypes are counted in its output.
 wait_until "the decode ahead to end" reads_settled || true
 mark_reads
 click hot_spot
@@ -81,7 +78,20 @@ key ccaron
 click Picture1.centre
 key a
 check_eventually "a single click on the hot spot keeps the program and takes the focus" \
-    a_read_first -- program_alive
+    first_read_since_mark a.jpg -- program_alive
+retypes=0
+while [ -z "$(reads_since_mark)" ] && [ "$retypes" -lt 3 ] && program_alive 2>/dev/null; do
+    retypes=$((retypes + 1))
+    key a
+    poll_until "$(load_scaled "$eventually_seconds")" read_since_mark 2>/dev/null || true
+done
+if [ "$retypes" -gt 0 ] && [ -n "$(reads_since_mark)" ]; then
+    echo "the key a after the click was lost: typed again $retypes times, it was read" >&2
+elif [ "$retypes" -gt 0 ]; then
+    echo "the key a after the click was never read, typed again $retypes times" >&2
+fi
+echo "retypes of a after the click: $retypes"
+check "the first key a after the click was not lost" test "$retypes" = 0
 check_eventually "a click on the picture area gives it the focus back" screen_shows picture_corner=red
 
 click Picture1.centre 2

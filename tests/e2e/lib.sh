@@ -11,29 +11,46 @@ set -euo pipefail
 
 program=${BIGLETTERS:?set BIGLETTERS to the program under test}
 work=$(mktemp -d)
+# every process the test starts carries this mark, and only a process that still carries it is
+# signalled at the end: one that ended leaves its id free, and on a busy machine ids wrap (at
+# 32768 here) within minutes, so that the id may be another test's program by then
+export BIGLETTERS_TEST_MARK="$work"
 # the test's name for its failure screenshots: the script's, with its arguments, as tests that
 # share a script run side by side
 test_name=$(basename "$0" .sh)$(IFS=_ && echo "${*:+_$*}")
 pids=()
 failures=0
-# how long a check waits for the screen to show what it expects, in seconds
+# how long a check waits for the screen to show what it expects on an idle machine, in seconds
 eventually_seconds=5
+cores=$(nproc)
+# load_scaled SECONDS: SECONDS, times the processes waiting for a core per core where there are
+# more of them than cores, four times at most: on a busy machine all the work a wait waits for
+# takes as many times longer. Only a failure waits longer, and still ends within ctest's limit
+# with what it saw.
+load_scaled() {
+    awk -v seconds="$1" -v cores="$cores" '{ factor = $1 / cores
+        if (factor < 1) factor = 1; if (factor > 4) factor = 4
+        printf "%.1f\n", seconds * factor }' /proc/loadavg
+}
 
 # running PID: PID has not ended (a child that ended and is not yet waited for is a zombie)
 running() {
     local state
     state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
 }
+# ours PID: the process is one this test started, and still runs
+ours() { tr '\0' '\n' 2>/dev/null <"/proc/$1/environ" | grep -qxF "BIGLETTERS_TEST_MARK=$work"; }
 cleanup() {
-    local pid deadline=$((SECONDS + 10))
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    local pid deadline=$((SECONDS + 10)) live=()
+    for pid in "${pids[@]}"; do ours "$pid" && live+=("$pid"); done
+    for pid in "${live[@]}"; do kill "$pid" 2>/dev/null || true; done
     # one that does not end on SIGTERM (a GNOME Shell stuck in its start, under load) is killed
     # after ten seconds, so that a test bed that failed ends rather than hang to ctest's limit
-    for pid in "${pids[@]}"; do
-        while running "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+    for pid in "${live[@]}"; do
+        while ours "$pid" && running "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+        ! ours "$pid" || kill -KILL "$pid" 2>/dev/null || true
     done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -197,7 +214,7 @@ shows_now() {
 # check_eventually DESCRIPTION EXPECTATION [-- EXPECTATION]...: takes screenshots until all the
 # expectations hold on one, or eventually_seconds pass; a failure tells what the last screenshot
 # showed, and keeps it
-check_eventually() { check_within "$eventually_seconds" "$@"; }
+check_eventually() { check_within "$(load_scaled "$eventually_seconds")" "$@"; }
 
 # check_within SECONDS DESCRIPTION EXPECTATION [-- EXPECTATION]...: check_eventually with a
 # deadline of its own, measured by the clock however long each screenshot takes; for a check
@@ -324,11 +341,12 @@ start_wm() {
     wait_until "the window manager's task bar" xdotool search --onlyvisible --name '^TaskBar$'
 }
 
-# wait_until DESCRIPTION COMMAND...: polls until COMMAND succeeds, up to five seconds
+# wait_until DESCRIPTION COMMAND...: polls until COMMAND succeeds, up to five seconds on an idle
+# machine
 wait_until() {
     local what=$1
     shift
-    poll_until 5 quietly "$@" && return 0
+    poll_until "$(load_scaled 5)" quietly "$@" && return 0
     echo "gave up waiting for $what" >&2
     return 1
 }
@@ -356,12 +374,15 @@ covers_screen() {
 # program_alive: whether the program is still running
 program_alive() { kill -0 "$app" 2>/dev/null && return 0; echo "the program has ended" >&2; return 1; }
 
-# wait_for_exit: waits up to ten seconds for the program to end and sets exit_status to its status,
-# or to "running"; it runs in this shell, as only the shell that started the program can reap it
+# wait_for_exit: waits up to ten seconds (on an idle machine) for the program to end and sets
+# exit_status to its status, or to "running"; it runs in this shell, as only the shell that
+# started the program can reap it
 wait_for_exit() {
     exit_status=running
-    if ! wait_for_process "$app" 10; then
-        echo "the program still runs ten seconds on" >&2
+    local seconds
+    seconds=$(load_scaled 10)
+    if ! wait_for_process "$app" "$seconds"; then
+        echo "the program still runs $seconds s on" >&2
         return 0
     fi
     exit_status=0

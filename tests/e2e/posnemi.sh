@@ -4,7 +4,7 @@
 # the prompts appear, recording from a real PulseAudio server of its own whose default
 # microphone is fed a voice from a WAV file; what it plays back goes to a second sink, recorded
 # too. Each made sound is measured with ffmpeg's EBU R128 meter.
-#   posnemi.sh alphabet | choices | replaces | no_microphone
+#   posnemi.sh alphabet [LETTER]... | offered | choices | replaces | no_microphone
 . "$(dirname "$0")/lib.sh"
 
 slike=${SLIKE:?set SLIKE to bigletters-slike}
@@ -55,9 +55,10 @@ hear_speaker() {
 # status in $work/status when it ends
 walk() {
     rm -f "$work/status" "$work/out"
-    tmux -S "$terminal" new-session -d -x 120 -y 50 \
-        "$(printf '%q ' "$slike" posnemi --countdown 0 --into "$work/Slike" "$@") 2>'$work/err' | tee '$work/out'; echo \${PIPESTATUS[0]} >'$work/status'"
-    pids+=("$(tmux -S "$terminal" display-message -p '#{pid}')")
+    # the server's process id told by the command that starts it: one that ends at once, as
+    # posnemi without a microphone does, takes the server with it before another command asks
+    pids+=("$(tmux -S "$terminal" new-session -d -P -F '#{pid}' -x 120 -y 50 \
+        "$(printf '%q ' "$slike" posnemi --countdown 0 --into "$work/Slike" "$@") 2>'$work/err' | tee '$work/out'; echo \${PIPESTATUS[0]} >'$work/status'")")
 }
 prompts_shown() { [ "$(grep -c 'obdrži' "$work/out" 2>/dev/null)" -ge "$1" ]; }
 # answer N KEY: once the N-th choice is asked for, presses KEY
@@ -90,20 +91,45 @@ speaker_heard() {
 alphabet=(a b c č d e f g h i j k l m n o p r s š t u v z ž)
 case $case_name in
 alphabet)
+    # LETTER...: a part of the alphabet, each letter recorded and kept; the parts run side by side,
+    # and "offered" checks that a walk without letters offers the whole alphabet
+    letters=("${@:2}")
+    [ ${#letters[@]} -gt 0 ] || letters=("${alphabet[@]}")
     start_sound_server microphone
     feed_voice "a ... avto"
     hear_speaker
-    walk
-    for number in $(seq 1 ${#alphabet[@]}); do
+    walk "${letters[@]}"
+    for number in $(seq 1 ${#letters[@]}); do
         answer "$number" Enter || break
     done
     check "posnemi ends with status 0" ended_with 0
-    for letter in "${alphabet[@]}"; do
+    for letter in "${letters[@]}"; do
         check "$letter is recorded at -23 LUFS, at most -1 dBTP" at_target "$work/Zvoki/$letter.ogg"
     done
-    check "it tells how many were recorded" grep -q "Posnetih črk: 25, preskočenih: 0" "$work/out"
+    check "it tells how many were recorded" \
+        grep -q "Posnetih črk: ${#letters[@]}, preskočenih: 0" "$work/out"
     check "each recording was played back" speaker_heard
     check "no temporary file is left" test -z "$(find "$work/Zvoki" -name '.*')"
+    ;;
+offered)
+    start_sound_server microphone
+    feed_voice "a ... avto"
+    walk
+    answer 1 q
+    check "posnemi ends with status 0 on q" ended_with 0
+    check "a walk without letters offers the whole alphabet" \
+        grep -q "${#alphabet[@]} črk" "$work/out"
+    check "beginning with a" grep -q "^\[1/${#alphabet[@]}\]  A a" "$work/out"
+    # every letter of the alphabet has a sound now, and only those: the walk offers none
+    mkdir -p "$work/Zvoki"
+    for letter in "${alphabet[@]}"; do
+        cp "$work/once.wav" "$work/Zvoki/$letter.wav"
+    done
+    walk --new-only
+    check "with every letter recorded, --new-only ends with status 0" ended_with 0
+    check "and offers none of them" \
+        grep -q "Že posnetih črk (${#alphabet[@]}) ne ponujam" "$work/out"
+    check "nor any other letter" not grep -q '^\[1/' "$work/out"
     ;;
 choices)
     start_sound_server microphone

@@ -222,8 +222,26 @@ check "the JSON stays JSON" python3 -c 'import json,sys; json.load(open(sys.argv
 # a non-JPEG over Qt's default 128 MB under a .jpg name: check and the program both show it
 large="$work/large/Slike"
 mkdir -p "$large"
-convert -size 6000x6000 xc:gray +noise Random -depth 8 PNG24:"$large/a.jpg"
-convert "$large/a.jpg" -crop 400x600+0+0 +repage "$work/large-corner.png"
+# noise in tiles of 401 x 601 pixels, which no picture area's size divides, and the area's top
+# left corner of it; written straight with zlib, as ImageMagick takes half a minute over them
+python3 - "$large/a.jpg" "$work/large-corner.png" <<'PYTHON'
+import random, struct, sys, zlib
+
+def png(path, width, height, row):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    packer = zlib.compressobj(1)
+    rows = b"".join(packer.compress(b"\0" + row(y)[: width * 3]) for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header))
+        out.write(chunk(b"IDAT", rows + packer.flush()) + chunk(b"IEND", b""))
+
+noise = random.Random(1)
+tile = [noise.randbytes(401 * 3) for _ in range(601)]
+png(sys.argv[1], 6000, 6000, lambda y: tile[y % 601] * 15)
+png(sys.argv[2], 400, 600, lambda y: tile[y])
+PYTHON
 status_of "$slike" check --json "$large" >/dev/null
 key_a_shows_own() {
     python3 -c 'import json,sys; keys = json.load(open(sys.argv[1]))["keys"]

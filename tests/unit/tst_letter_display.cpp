@@ -3,8 +3,10 @@
 #include "letter_display/letter_display.h"
 #include "support/colours.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +34,7 @@ private slots:
     void onlyTheLatestKeysPictureShows_data();
     void onlyTheLatestKeysPictureShows();
     void slowPicturesAreDecodedAheadWhenIdle();
+    void aheadResultIsNotShownForANewerKey();
 
 private:
     // what the key shows: its caption at once and, when decoded, its picture
@@ -444,6 +447,67 @@ void TestLetterDisplay::slowPicturesAreDecodedAheadWhenIdle()
     QTRY_VERIFY(decoded.contains(eAhead));
     const std::optional<KeyShown> e = display.keyPress(QStringLiteral("e"));
     QVERIFY(e && e->picture && e->picture->pictureFile == u"Slike/e.jpg");
+}
+
+// whether the process holds the file open: the decode ahead opens its file on its own thread
+static bool heldOpen(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    const QStringList entries = descriptors.entryList(QDir::Files | QDir::System);
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const QString &entry) {
+        return QFileInfo(descriptors.filePath(entry)).symLinkTarget() == wanted;
+    });
+}
+
+// a key joins the decode ahead of its file; a second key, for a slower picture, follows before
+// that decode ends: its end belongs to the first key, and shows nothing for the second
+void TestLetterDisplay::aheadResultIsNotShownForANewerKey()
+{
+    const auto png = [this](const QString &name, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/") + name), "PNG"));
+    };
+    png(QStringLiteral("b.jpg"), QSize(3000, 2000));
+    // four times b's pixels: its decode ends long after b's has, and its end is told after
+    png(QStringLiteral("s.jpg"), QSize(5000, 5000));
+    LetterDisplay display(area);
+    QList<QPair<QString, bool>> decoded;
+    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
+        decoded.append({name, ahead});
+    });
+    QStringList brought;
+    connect(&display, &LetterDisplay::pictureReady,
+            [&](const PictureShown &picture) { brought.append(picture.pictureFile); });
+    display.setPictureArea(area);
+
+    // the event loop turns until the decode ahead has opened b, then not once more before the
+    // keys: that decode's end is told through it, so the decode is still under way for them.
+    // Its thread is let finish first, so that its end is told before s's can be.
+    QDeadlineTimer deadline(std::chrono::seconds(20));
+    while (!heldOpen(QStringLiteral("Slike/b.jpg")) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QTest::qSleep(1);
+    }
+    QVERIFY2(!deadline.hasExpired(), "b was never decoded ahead");
+    while (heldOpen(QStringLiteral("Slike/b.jpg")) && !deadline.hasExpired())
+        QTest::qSleep(1);
+    QVERIFY2(!deadline.hasExpired(), "b's decode ahead never ended");
+    const std::optional<KeyShown> b = display.keyPress(QStringLiteral("b"));
+    QVERIFY(b && !b->picture);
+    const std::optional<KeyShown> s = display.keyPress(QStringLiteral("s"));
+    QVERIFY(s && !s->picture);
+
+    const QPair<QString, bool> bAhead{QStringLiteral("Slike/b.jpg"), true};
+    const QPair<QString, bool> sForKey{QStringLiteral("Slike/s.jpg"), false};
+    QTRY_VERIFY_WITH_TIMEOUT(decoded.contains(sForKey), 30000);
+    QVERIFY(display.waitForDecodes(std::chrono::seconds(10)));
+    QCoreApplication::processEvents();
+    // the case as meant: b's decode ahead, joined by its key, ended first
+    QVERIFY(decoded.contains(bAhead));
+    QVERIFY(decoded.indexOf(bAhead) < decoded.indexOf(sForKey));
+    QCOMPARE(brought, QStringList{QStringLiteral("Slike/s.jpg")});
 }
 
 // where Qt scales the window by 1.25, the area of 400 x 600 is 500 x 750 screen pixels

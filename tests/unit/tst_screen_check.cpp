@@ -69,6 +69,11 @@ void TestScreenCheck::design_data()
     QTest::newRow("1280 x 768") << 1280 << 768 << false;
     QTest::newRow("768 x 1024") << 768 << 1024 << false;
     QTest::newRow("not measured") << 0 << 0 << false;
+    // a pixel short or over in either direction
+    QTest::newRow("1023 x 768") << 1023 << 768 << false;
+    QTest::newRow("1025 x 768") << 1025 << 768 << false;
+    QTest::newRow("1024 x 767") << 1024 << 767 << false;
+    QTest::newRow("1024 x 769") << 1024 << 769 << false;
 }
 
 void TestScreenCheck::design()

@@ -37,6 +37,8 @@ private slots:
     void missingPlaceholderIsToldOnce();
     void focusMovesWithTab();
     void onlyDoubleClickOnHotSpotEnds();
+    void hotSpotEdges_data();
+    void hotSpotEdges();
 
 private:
     // a key press with the text it delivers, as a keyboard layout would send it
@@ -125,7 +127,18 @@ void TestForm1::measuresOnceAndRunsOn()
     QTRY_VERIFY(!element<QTimer>("Timer1")->isActive());
     QCOMPARE(form->widthPx(), 1024);
     QCOMPARE(form->heightPx(), 768);
-    QTest::qWait(20);
+    // were the check started again, Timer1 (1 ms) would fire at the next turn of the event loop:
+    // twenty turns that each ran a timer show it stays stopped, however slow the machine is
+    int turns = 0;
+    bool restarted = false;
+    QTimer turn;
+    connect(&turn, &QTimer::timeout, [&] {
+        ++turns;
+        restarted = restarted || element<QTimer>("Timer1")->isActive();
+    });
+    turn.start(1);
+    QTRY_VERIFY(turns >= 20);
+    QVERIFY(!restarted);
     QVERIFY(boxes.titles.isEmpty());
     QVERIFY(form->isVisible());
 }
@@ -278,6 +291,41 @@ void TestForm1::onlyDoubleClickOnHotSpotEnds()
     QTest::mouseDClick(element<QWidget>("Izhod"), Qt::LeftButton);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), 0);
+}
+
+// the hot spot is the 25 x 25 pixels from (976, 24), by the window's own hit testing: a
+// double-click on each corner ends the program, one a pixel beyond it does not
+void TestForm1::hotSpotEdges_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("ends");
+    const QRect hotSpot(976, 24, 25, 25);
+    const struct
+    {
+        const char *name;
+        QPoint corner;
+        QPoint outward;
+    } corners[] = {
+        {"top left", hotSpot.topLeft(), {-1, -1}},
+        {"top right", hotSpot.topRight(), {1, -1}},
+        {"bottom left", hotSpot.bottomLeft(), {-1, 1}},
+        {"bottom right", hotSpot.bottomRight(), {1, 1}},
+    };
+    for (const auto &[name, corner, outward] : corners) {
+        QTest::addRow("%s", name) << corner << true;
+        QTest::addRow("%s, a pixel beside", name) << corner + QPoint(outward.x(), 0) << false;
+        QTest::addRow("%s, a pixel above or below", name)
+            << corner + QPoint(0, outward.y()) << false;
+    }
+}
+
+void TestForm1::hotSpotEdges()
+{
+    QFETCH(QPoint, at);
+    QFETCH(bool, ends);
+    QSignalSpy finished(form.get(), &Form1::finished);
+    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(finished.size(), ends ? 1 : 0);
 }
 
 QTEST_MAIN(TestForm1)
