@@ -381,24 +381,27 @@ PerRole<Samples> runStartups(Bench &bench, int count)
     return results;
 }
 
-// the resident memory of the program with --quiet and of the bare floor once each has started
-// and gone idle, before any key: what showing the window costs
-PerRole<Samples> runStartMemory(Bench &bench, int count)
+// the resident memory of the program with --quiet and of the bare floor, in MB: the moment the
+// first pixel of the window shows, and once each has gone idle before any key (the program
+// having decoded the folder's pictures ahead by then)
+std::pair<PerRole<Samples>, PerRole<Samples>> runStartMemory(Bench &bench, int count)
 {
     constexpr std::array<Role, 2> roles{Role::Program, Role::Bare};
     const std::vector<std::string> arguments = bench.contender(Role::Program).arguments;
     bench.contender(Role::Program).arguments.push_back("--quiet");
-    PerRole<Samples> results;
+    PerRole<Samples> shown, settled;
     for (int i = 0; i < count; ++i) {
         for (const Role role : rotated(roles, i)) {
+            if (long kb = 0; bench.timeStartup(role, &kb))
+                shown[indexOf(role)].add(static_cast<double>(kb) / 1024);
             bench.start(role);
-            results[indexOf(role)].add(
+            settled[indexOf(role)].add(
                 static_cast<double>(bench.contender(role).process->residentKb()) / 1024);
             bench.stop(role);
         }
     }
     bench.contender(Role::Program).arguments = arguments;
-    return results;
+    return {shown, settled};
 }
 
 } // namespace
@@ -444,7 +447,9 @@ int main(int argc, char *argv[])
                      runQueueCase(bench, rounds.bursts, rounds, runNewPhotos), decodeMs);
         report.hold(runQueueCase(bench, rounds.holds, rounds, runHold));
         report.startup(runStartups(bench, rounds.startups));
-        report.startMemory(runStartMemory(bench, rounds.bursts));
+        const auto [memoryShown, memorySettled] = runStartMemory(bench, rounds.bursts);
+        report.startMemory("resident memory at first pixel, --quiet", memoryShown);
+        report.startMemory("resident memory idle at start, --quiet", memorySettled);
         const auto [windowGone, ended] = runQuits(bench, rounds.bursts);
         report.quit(windowGone, ended);
         report.memory(resident);

@@ -93,7 +93,7 @@ void Bench::waitIdle(Role role)
     }
 }
 
-std::optional<double> Bench::timeStartup(Role role)
+std::optional<double> Bench::timeStartup(Role role, long *residentKb)
 {
     Contender &c = contender(role);
     const int screen = 0;
@@ -116,6 +116,8 @@ std::optional<double> Bench::timeStartup(Role role)
             shown = msSince(started);
         pause(pollGapMs);
     }
+    if (shown && residentKb)
+        *residentKb = c.process->residentKb();
     stop(role);
     return shown;
 }

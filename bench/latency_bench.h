@@ -58,7 +58,8 @@ public:
     void waitIdle(Role role);
     // Starts the contender on its empty screen, times it until the first pixel of its window's
     // background shows there, and ends it again.
-    std::optional<double> timeStartup(Role role);
+    // residentKb, when given, is its resident memory the moment that pixel showed.
+    std::optional<double> timeStartup(Role role, long *residentKb = nullptr);
     // The colour a key leaves where the driver polls: the key's picture, or the placeholder's.
     Rgb expected(Role role, char key) const;
     // Replaces the key's picture (or the placeholder) in the contender's folder with a new file

@@ -119,15 +119,14 @@ void Report::startup(const PerRole<Samples> &samples)
          "<= 1.1x bare, median and p99", median ? std::optional(*median && everyStart) : median});
 }
 
-void Report::startMemory(const PerRole<Samples> &megabytes)
+void Report::startMemory(const std::string &name, const PerRole<Samples> &megabytes)
 {
     PerRole<std::string> text;
     std::transform(megabytes.begin(), megabytes.end(), text.begin(), [](const Samples &samples) {
         return samples.empty() ? std::string("-") : number(samples.median()) + " MB";
     });
-    add({"resident memory at start, --quiet", text,
-         times(megabytes[program].median() / megabytes[bare].median(), "bare"), "<= 1.1x bare",
-         within(megabytes[program].median(), megabytes[bare].median(), 1.1)});
+    add({name, text, times(megabytes[program].median() / megabytes[bare].median(), "bare"),
+         "<= 1.1x bare", within(megabytes[program].median(), megabytes[bare].median(), 1.1)});
 }
 
 void Report::memory(const PerRole<long> &residentKb)

@@ -27,7 +27,7 @@ public:
     void hold(const PerRole<Samples> &times);
     void startup(const PerRole<Samples> &times);
     // resident memory in MB once started, before any key
-    void startMemory(const PerRole<Samples> &megabytes);
+    void startMemory(const std::string &name, const PerRole<Samples> &megabytes);
     void memory(const PerRole<long> &residentKb);
     void print() const;
 
