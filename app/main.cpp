@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/platform_choice.h"
+#include "desktop/run_report.h"
 #include "desktop/screen_saver_suspension.h"
 #include "desktop/session_bus.h"
 #include "desktop/single_instance.h"
@@ -8,11 +9,11 @@
 #include "main_window/form1.h"
 #include "platform/picture_decoder.h"
 #include "sound/key_sound.h"
+#include "sound/pulse_sink.h"
 #include "texts/texts.h"
 
 #include <QApplication>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -33,8 +34,10 @@ int main(int argc, char *argv[])
     // the program ends only through the hot spot or a failed start, never by closing windows
     app.setQuitOnLastWindowClosed(false);
 
-    if (!x11Connection())
+    if (!x11Connection()) {
         tellOnStandardError(texts::childProofingUnavailable(QGuiApplication::platformName()));
+        reportShortfall(Shortfall::NoKeyboardHold);
+    }
     const SingleInstance instance;
     if (!instance.isFirst()) {
         tellOnStandardError(texts::alreadyRunning());
@@ -57,9 +60,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<KeySound> sound;
     if (!quiet) {
         // the sound server and its libraries once the window shows: a key before then is silent
-        QObject::connect(form.get(), &Form1::firstPainted, form.get(), [&sound, &form] {
+        QObject::connect(form.get(), &Form1::firstPainted, form.get(), [&sound, &form, &app] {
             try {
-                sound = std::make_unique<KeySound>();
+                sound = std::make_unique<KeySound>(std::make_unique<PulseSink>());
             } catch (const std::exception &error) {
                 // the window took the same code page already: not to be met, but no reason to end
                 tellOnStandardError(QString::fromLocal8Bit(error.what()));
@@ -70,16 +73,17 @@ int main(int argc, char *argv[])
             QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress,
                              Qt::QueuedConnection);
             QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
+            QObject::connect(sound.get(), &KeySound::ranSilent, &app,
+                             [] { reportShortfall(Shortfall::NoSound); });
         });
     }
     form->open();
     const int status = app.exec();
-    // the window is gone already; a decode in one of Qt's readers cannot stop, and is left to
-    // the process's end rather than keep it for seconds
-    if (!form->decodesEnded(std::chrono::milliseconds(50))) {
-        awake.reset();
-        std::fflush(nullptr);
-        ::_exit(status);
-    }
-    return status;
+    // The window, the grab and the covers are gone already. The program ends here, at once,
+    // whatever still decodes or plays: a normal return would run every library's exit-time
+    // teardown (Qt's, GStreamer's, libpulse's) beside their own threads, which still run, and
+    // wait for decodes that cannot be stopped. Only the screen saver and the output are let go.
+    awake.reset();
+    std::fflush(nullptr);
+    ::_exit(status);
 }

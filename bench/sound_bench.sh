@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The keys' sounds, measured by hand (it gates nothing): builds, makes a folder of pictures and
-# espeak-ng voices for every line of samples/words.txt, starts a private PulseAudio with a null
-# sink and two Xvfb servers, and runs build/bench/sound_latency on the program with sound and
-# with --quiet (see bench/README.md).
+# espeak-ng voices for every line of samples/words.txt (through bigletters-slike make), starts a
+# private PulseAudio with a null sink and two Xvfb servers, and runs build/bench/sound_latency on the program with sound and
+# with --quiet, and on a bare libpulse stream (see bench/README.md).
 #   bench/sound_bench.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +14,7 @@ rounds=${1:-20}
 need_packages "${build_packages[@]}" "${run_packages[@]}" "${bench_packages[@]}" imagemagick
 build_program build -DBIGLETTERS_BENCH=ON --target bigletters >/dev/null
 build_program build -DBIGLETTERS_BENCH=ON --target sound_latency >/dev/null
+build_program build -DBIGLETTERS_BENCH=ON --target bigletters-slike >/dev/null
 
 work=$(mktemp -d)
 pids=()
@@ -25,19 +26,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# the folder: a flat picture of its colour for each measured key, a voice for every word
+# the folder: a flat picture of its colour for each measured key, a voice for every word, each
+# made as a parent makes one, through the folder tool (trimmed, at the loudness it sets)
 folder="$work/folder"
-mkdir -p "$folder/Slike" "$folder/Zvoki"
+mkdir -p "$folder/Slike" "$folder/Zvoki" "$work/voices"
 convert -size 400x600 xc:'rgb(240,240,240)' "$folder/Slike/empty.jpg"
 while read -r letter red green blue; do
     convert -size 400x600 "xc:rgb($red,$green,$blue)" -quality 95 "$folder/Slike/$letter.jpg"
 done < <(build/bench/sound_latency --print-colours)
+voices=()
 while read -r letter word _; do
-    [ -z "$letter" ] || [ "${letter:0:1}" = "#" ] && continue
-    espeak-ng -v sl -w "$work/voice.wav" "$letter, $word" </dev/null
-    ffmpeg -nostdin -v error -y -i "$work/voice.wav" -ar 48000 -ac 1 -c:a libvorbis \
-        "$folder/Zvoki/$letter.ogg"
+    [ -z "$letter" ] || [ "${letter:0:1}" = "#" ] || [ "$letter" = case: ] && continue
+    espeak-ng -v sl -w "$work/voices/$letter.wav" "$letter, $word" </dev/null
+    voices+=("$letter=$work/voices/$letter.wav")
 done <samples/words.txt
+build/bigletters-slike make --into "$folder/Slike" "${voices[@]}" >/dev/null
 echo "$(find "$folder/Zvoki" -type f | wc -l) voices, $(du -sk "$folder/Zvoki" | cut -f1) kB of Ogg"
 
 # the sound server
@@ -62,6 +65,6 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 echo "sound latency on Xvfb ${displays[*]}, $(nproc) processors, PulseAudio null sink," \
-    "the program asks for a 40 ms buffer"
+    "the program and the bare stream ask for a 25 ms buffer"
 build/bench/sound_latency --program "$PWD/build/bigletters" --folder "$folder" \
     --displays "$(IFS=,; echo "${displays[*]}")" --rounds "$rounds"

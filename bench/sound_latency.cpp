@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keys' sounds, measured from outside: the time from a key sent through XTEST to the key's
-// first sample at the sound server's null sink, for a sound decoded before; and the picture's
+// first sample at the sound server's null sink, for a sound decoded before, against a bare
+// libpulse stream's write to first sample on the same server, interleaved; and the picture's
 // key latency of the program with sound and of the same program with --quiet, interleaved key
 // by key in one run; and each one's memory with every sound of its folder decoded.
 //   usage: sound_latency --print-colours
@@ -12,12 +13,14 @@
 #include "latency_stats.h"
 #include "latency_x11.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+#include <pulse/error.h>
+#include <pulse/simple.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +138,40 @@ private:
     std::optional<Clock::time_point> heardAt;
 };
 
+// The floor: a libpulse stream of the bench's own, as short a buffer as the program's, that
+// writes a tone whole when asked, with nothing between the write and the server.
+class BareStream
+{
+public:
+    BareStream()
+    {
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate, 1};
+        const pa_buffer_attr buffer{std::uint32_t(-1), 25 * rate / 1000 * sizeof(float),
+                                    std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1)};
+        int error = 0;
+        stream = pa_simple_new(nullptr, "sound_latency", PA_STREAM_PLAYBACK, nullptr, "bare",
+                               &format, nullptr, &buffer, &error);
+        if (!stream)
+            throw std::runtime_error("no bare stream: " + std::string(pa_strerror(error)));
+        for (int i = 0; i < rate * 3 / 10; ++i)
+            tone.push_back(float(0.3 * std::sin(2 * 3.14159265358979 * 440 * i / rate)));
+    }
+    ~BareStream() { pa_simple_free(stream); }
+    BareStream(const BareStream &) = delete;
+    BareStream &operator=(const BareStream &) = delete;
+
+    void play()
+    {
+        int error = 0;
+        if (pa_simple_write(stream, tone.data(), tone.size() * sizeof(float), &error) < 0)
+            throw std::runtime_error("bare stream: " + std::string(pa_strerror(error)));
+    }
+
+private:
+    pa_simple *stream = nullptr;
+    std::vector<float> tone;
+};
+
 struct Contender
 {
     Contender(std::string contenderName, const std::string &program,
@@ -174,7 +213,31 @@ bool waitFor(const std::function<bool()> &condition, double timeoutMs)
 }
 
 // Sends the key and polls the picture area until it shows the key's colour.
-void pictureKey(Contender &contender, char letter, Listener *listener, Samples *sound)
+// How long the sound of the file starts with samples under the listener's threshold, in ms:
+// the voice's own quiet before its first sound, which no output can shorten (ffmpeg decodes it)
+double leadingQuietMs(const std::string &file)
+{
+    const std::string command =
+        "ffmpeg -nostdin -v quiet -i '" + file + "' -f f32le -ac 1 -ar 48000 - 2>/dev/null";
+    const std::unique_ptr<FILE, int (*)(FILE *)> decoded(::popen(command.c_str(), "r"), ::pclose);
+    if (!decoded)
+        throw std::runtime_error("cannot run ffmpeg on " + file);
+    float sample = 0;
+    long quiet = 0;
+    while (std::fread(&sample, sizeof sample, 1, decoded.get()) == 1 && std::abs(sample) < 1e-4f)
+        ++quiet;
+    return double(quiet) * 1000.0 / rate;
+}
+
+// the key's sound's first sample at the sink, and from the first sample of its sound on
+struct SoundSamples
+{
+    Samples heard;
+    Samples afterItsQuiet;
+    std::map<char, double> quietMs;
+};
+
+void pictureKey(Contender &contender, char letter, Listener *listener, SoundSamples *sound)
 {
     contender.display.focus(contender.window);
     pause(15);
@@ -191,10 +254,15 @@ void pictureKey(Contender &contender, char letter, Listener *listener, Samples *
         ++contender.picture.timeouts;
     if (!listener)
         return;
-    if (waitFor([&] { return listener->heard().has_value(); }, 1000))
-        sound->add(std::chrono::duration<double, std::milli>(*listener->heard() - start).count());
-    else
-        ++sound->timeouts;
+    if (waitFor([&] { return listener->heard().has_value(); }, 1000)) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(*listener->heard() - start).count();
+        sound->heard.add(ms);
+        sound->afterItsQuiet.add(ms - sound->quietMs[letter]);
+    } else {
+        ++sound->heard.timeouts;
+        ++sound->afterItsQuiet.timeouts;
+    }
 }
 
 std::string split(std::string &list)
@@ -256,7 +324,7 @@ try {
     const long quietKb = contenders[1]->process.residentKb();
 
     // every key once before the measured rounds: each sound and picture is seen before
-    Samples unused;
+    SoundSamples unused;
     for (const char letter : keys)
         for (const auto &contender : contenders)
             pictureKey(*contender, letter, contender->name == "sound" ? &listener : nullptr,
@@ -264,7 +332,11 @@ try {
     for (auto &contender : contenders)
         contender->picture = {};
 
-    Samples sound;
+    SoundSamples measured;
+    for (const char letter : keys)
+        measured.quietMs[letter] = leadingQuietMs(folder + "/Zvoki/" + letter + ".ogg");
+    Samples bare;
+    BareStream bareStream;
     for (int round = 0; round < rounds; ++round) {
         for (const char letter : keys) {
             // the sound of the key before has ended: the stream has run dry, as after a pause
@@ -273,19 +345,45 @@ try {
             for (int turn = 0; turn < 2; ++turn) {
                 Contender &contender = *contenders[soundFirst ? turn : 1 - turn];
                 const bool withSound = contender.name == "sound";
-                pictureKey(contender, letter, withSound ? &listener : nullptr, &sound);
+                pictureKey(contender, letter, withSound ? &listener : nullptr, &measured);
                 if (withSound)
                     waitFor([&] { return listener.quiet(); }, 5000);
             }
+            listener.arm();
+            const Clock::time_point written = Clock::now();
+            bareStream.play();
+            if (waitFor([&] { return listener.heard().has_value(); }, 1000))
+                bare.add(
+                    std::chrono::duration<double, std::milli>(*listener.heard() - written).count());
+            else
+                ++bare.timeouts;
+            waitFor([&] { return listener.quiet(); }, 5000);
         }
     }
     const Samples &soundPicture = contenders[0]->picture;
     const Samples &quietPicture = contenders[1]->picture;
+    const Samples &sound = measured.heard;
+    double minQuiet = 1e9;
+    double maxQuiet = 0;
+    for (const auto &[letter, ms] : measured.quietMs) {
+        minQuiet = std::min(minQuiet, ms);
+        maxQuiet = std::max(maxQuiet, ms);
+    }
+    const Samples &net = measured.afterItsQuiet;
     std::printf("%d keys a contender, %d rounds\n", int(sound.ms.size()) + sound.timeouts, rounds);
     std::printf("key to first sample at the null sink: median %.1f ms, p90 %.1f ms, p99 %.1f ms "
-                "(goal 30 / 60), slowest %.1f ms, %d never heard\n",
+                "(goal 5 / 15), slowest %.1f ms, %d never heard\n",
                 sound.median(), sound.quantile(0.9), sound.p99(), sound.quantile(1.0),
                 sound.timeouts);
+    std::printf("the same, less each voice's own quiet before its first sample (%.1f to %.1f ms): "
+                "median %.1f ms, p90 %.1f ms, p99 %.1f ms (goal 5 / 15), slowest %.1f ms\n",
+                minQuiet, maxQuiet, net.median(), net.quantile(0.9), net.p99(), net.quantile(1.0));
+    std::printf("bare libpulse stream, write to first sample: median %.1f ms, p90 %.1f ms, "
+                "p99 %.1f ms, slowest %.1f ms, %d never heard\n",
+                bare.median(), bare.quantile(0.9), bare.p99(), bare.quantile(1.0), bare.timeouts);
+    std::printf("program, less the voices' quiet / bare stream: median %.2f, p99 %.2f "
+                "(goal <= 1.5)\n",
+                net.median() / bare.median(), net.p99() / bare.p99());
     std::printf("picture, sound on:  median %.1f ms, p99 %.1f ms\n", soundPicture.median(),
                 soundPicture.p99());
     std::printf("picture, --quiet:   median %.1f ms, p99 %.1f ms\n", quietPicture.median(),

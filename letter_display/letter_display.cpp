@@ -4,15 +4,16 @@
 #include "letter_display/letter.h"
 
 #include <algorithm>
-#include <ctime>
 #include <utility>
 
 LetterDisplay::LetterDisplay(QSize pictureArea, QObject *parent, const QString &folderPath)
     : QObject(parent), area(pictureArea), folder(folderPath),
-      listing(folderPath, PictureFolder::extensions())
+      listing(folderPath, PictureFolder::extensions()), decoders(pictureDecoder())
 {
-    connect(&decoders, &DecodeScheduler::keyDecoded, this, &LetterDisplay::keyDecoded);
-    connect(&decoders, &DecodeScheduler::aheadDecoded, this, &LetterDisplay::aheadDecoded);
+    decoders.onKeyDecoded(
+        [this](std::uint64_t key, const PictureOutcome &outcome) { keyDecoded(key, outcome); });
+    decoders.onAheadDecoded(
+        [this](std::uint64_t key, const PictureOutcome &outcome) { aheadDecoded(key, outcome); });
     connect(&listing, &FolderListing::listed, this, &LetterDisplay::folderListed);
     idle.setSingleShot(true);
     idle.setInterval(idleBeforeDecodingAhead);
@@ -135,14 +136,14 @@ std::optional<PictureShown> LetterDisplay::decodeFor(PendingKey key, const QStri
     if (!identity) {
         const LoadedPicture unreadable{QImage(), PictureProblem::Unreadable, handle.errorString()};
         note(key.key, "unreadable", file);
-        return resume(key, DecodeOutcome{{file, {}, area}, true, unreadable});
+        return resume(key, PictureOutcome{{file, {}, area}, true, unreadable});
     }
-    DecodeRequest request{file, *identity, area};
+    PictureRequest request{file, *identity, area};
     if (const std::optional<LoadedPicture> cached = pictures.find(file, *identity, area)) {
         // shown at once: whatever still decodes for an older key is of no use now
         decoders.overtakeKeys();
         note(key.key, "cached", file);
-        return resume(key, DecodeOutcome{std::move(request), true, *cached});
+        return resume(key, PictureOutcome{std::move(request), true, *cached});
     }
     note(key.key, "decode", file);
     pending = key;
@@ -151,18 +152,18 @@ std::optional<PictureShown> LetterDisplay::decodeFor(PendingKey key, const QStri
 }
 
 std::optional<PictureShown> LetterDisplay::resume(const PendingKey &key,
-                                                  const DecodeOutcome &outcome)
+                                                  const PictureOutcome &outcome)
 {
     if (key.stage == Stage::OwnPicture)
-        return ownPictureDecoded(outcome.request.file, outcome.picture);
-    return placeholderDecoded(key.ownProblem, outcome.picture);
+        return ownPictureDecoded(outcome.request.file, outcome.result);
+    return placeholderDecoded(key.ownProblem, outcome.result);
 }
 
-void LetterDisplay::keep(const DecodeOutcome &outcome, bool ahead)
+void LetterDisplay::keep(const PictureOutcome &outcome, bool ahead)
 {
     // kept whether or not its key is still the latest: the same file may well be typed again
     pictures.insert(outcome.request.file, outcome.request.identity, outcome.request.area,
-                    outcome.picture);
+                    outcome.result);
     if (pictures.racyUntilNs(outcome.request.file, outcome.request.area) &&
         !toVerify.contains(outcome.request.file)) {
         toVerify.append(outcome.request.file);
@@ -184,7 +185,7 @@ bool LetterDisplay::waitsFor(std::uint64_t key, const QString &file) const
     return key != 0 && key == latestKey && pending && pending->key == key && pending->file == file;
 }
 
-void LetterDisplay::keyDecoded(std::uint64_t key, const DecodeOutcome &outcome)
+void LetterDisplay::keyDecoded(std::uint64_t key, const PictureOutcome &outcome)
 {
     keep(outcome, false);
     note(key, "decoded", outcome.request.file);
@@ -195,7 +196,7 @@ void LetterDisplay::keyDecoded(std::uint64_t key, const DecodeOutcome &outcome)
     verifyAhead();
 }
 
-void LetterDisplay::aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome)
+void LetterDisplay::aheadDecoded(std::uint64_t key, const PictureOutcome &outcome)
 {
     if (outcome.decoded)
         keep(outcome, true);
@@ -267,7 +268,7 @@ void LetterDisplay::decodeAhead()
         return;
     const QString file = toDecodeAhead.takeFirst();
     // opened, compared with the state the cache holds and decoded on the decoder's thread
-    decoders.decodeAhead(file, area, pictures.heldState(file, area));
+    decoders.decodeAhead({file, {}, area}, pictures.heldState(file, area));
 }
 
 bool LetterDisplay::verifyAhead()
@@ -277,28 +278,16 @@ bool LetterDisplay::verifyAhead()
     // keys come first; the next key's decode or the end of this one asks again
     if (!mayDecodeAhead())
         return true;
-    while (!toVerify.isEmpty()) {
-        const QString file = toVerify.first();
-        const std::optional<std::int64_t> until = pictures.racyUntilNs(file, area);
-        if (!until) {
-            // decoded again for a key since, or put out
-            toVerify.removeFirst();
-            continue;
-        }
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const std::int64_t left = *until - (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
-        if (left > 0) {
-            // a file dated in the future stays racy: looked at again once a minute at most
-            const auto ms = static_cast<int>(std::min<std::int64_t>(left / 1'000'000 + 1, 60'000));
-            QTimer::singleShot(ms, this, [this] { verifyAhead(); });
-            return true;
-        }
-        toVerify.removeFirst();
-        decoders.decodeAhead(file, area, std::nullopt, true);
+    const RacyDue due = firstDue(
+        toVerify, [this](const QString &file) { return pictures.racyUntilNs(file, area); });
+    if (due.lookAgainMs) {
+        QTimer::singleShot(*due.lookAgainMs, this, [this] { verifyAhead(); });
         return true;
     }
-    return false;
+    if (!due.file)
+        return false;
+    decoders.decodeAhead({*due.file, {}, area}, std::nullopt, true);
+    return true;
 }
 
 void LetterDisplay::stopDecoding()

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "letter_display/decode_scheduler.h"
-#include "letter_display/folder_listing.h"
+#include "key_files/folder_listing.h"
+#include "key_files/racy_recheck.h"
 #include "letter_display/letter.h"
 #include "letter_display/picture_cache.h"
+#include "letter_display/picture_decoding.h"
 #include "letter_display/picture_folder.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
@@ -130,10 +131,10 @@ private:
     PictureShown noPlaceholder(PictureProblem ownProblem, PictureProblem problem,
                                const QString &detail);
     std::optional<PictureShown> decodeFor(PendingKey key, const QString &file, FileHandle handle);
-    std::optional<PictureShown> resume(const PendingKey &key, const DecodeOutcome &outcome);
-    void keep(const DecodeOutcome &outcome, bool ahead);
-    void keyDecoded(std::uint64_t key, const DecodeOutcome &outcome);
-    void aheadDecoded(std::uint64_t key, const DecodeOutcome &outcome);
+    std::optional<PictureShown> resume(const PendingKey &key, const PictureOutcome &outcome);
+    void keep(const PictureOutcome &outcome, bool ahead);
+    void keyDecoded(std::uint64_t key, const PictureOutcome &outcome);
+    void aheadDecoded(std::uint64_t key, const PictureOutcome &outcome);
     void folderListed();
     void bring(std::optional<PictureShown> shown);
     bool waitsFor(std::uint64_t key, const QString &file) const;
@@ -162,7 +163,7 @@ private:
     // the latest key, when the listing under way may name another file for it
     std::optional<Recheck> recheck;
 
-    DecodeScheduler decoders;
+    PictureDecodes decoders;
     QTimer idle;
     // the listing the files to decode ahead come from
     int aheadFrom = 0;

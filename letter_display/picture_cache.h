@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "key_files/file_state_cache.h"
 #include "platform/file_access.h"
 #include "platform/picture_decoder.h"
 
@@ -9,18 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <optional>
 
-// Pictures once decoded, each for the file state it was decoded from: a key whose file is
-// unchanged since gets its picture without a decode. What a file gave is kept whether it was a
-// picture or a problem, so that a damaged file is not decoded again at every key either. The
-// least recently used entry goes first when a bound is reached.
-//
-// A file's times are only as fine as its file system's clock: whole seconds on ext4 with small
-// inodes, two on vfat, a kernel tick elsewhere. A file rewritten within that tick of the moment
-// its picture was kept may look unchanged, so, as git does for its index, such an entry is
-// "racy": it is not trusted at the next key, which decodes the file again.
+// Pictures once decoded, each for the file state it was decoded from and the area it is shown in,
+// on the rules of every file's cache (key_files/file_state_cache.h): unchanged files hit, problems
+// are kept too, the least recently used goes first, and an entry kept within its file system's
+// clock tick of the file's last change is racy, not trusted at the next key.
 class PictureCache
 {
 public:
@@ -29,48 +24,58 @@ public:
     static constexpr qsizetype defaultMaxBytes = 32 * 400 * 600 * 4;
 
     explicit PictureCache(std::size_t maxEntries = defaultMaxEntries,
-                          qsizetype maxBytes = defaultMaxBytes);
+                          qsizetype maxBytes = defaultMaxBytes)
+        : entries(std::size_t(maxBytes), maxEntries)
+    {}
 
     // What the file gave when it was last decoded for this area, if it has not changed since.
     // A hit makes the entry the most recently used.
     std::optional<LoadedPicture> find(const QString &file, const FileIdentity &identity,
-                                      const QSize &area);
-    bool contains(const QString &file, const FileIdentity &identity, const QSize &area) const;
+                                      const QSize &area)
+    {
+        return entries.find({file, area}, identity);
+    }
+    bool contains(const QString &file, const FileIdentity &identity, const QSize &area) const
+    {
+        return entries.contains({file, area}, identity);
+    }
     // The state of the file whose picture for this area is kept, if any.
-    std::optional<FileIdentity> heldState(const QString &file, const QSize &area) const;
+    std::optional<FileIdentity> heldState(const QString &file, const QSize &area) const
+    {
+        return entries.heldState({file, area});
+    }
     // For an entry kept too close to its file's last change to be trusted: the moment, in
     // nanoseconds on the real-time clock, from which a decode of the file would be.
-    std::optional<std::int64_t> racyUntilNs(const QString &file, const QSize &area) const;
+    std::optional<std::int64_t> racyUntilNs(const QString &file, const QSize &area) const
+    {
+        return entries.racyUntilNs({file, area});
+    }
     // Keeps what the file gave, in place of what an older state of it gave. A picture larger
     // than the whole bound is not kept. cachedAtNs is the moment, on the system's real-time
     // clock, in nanoseconds since the epoch; the clock's now unless told.
     void insert(const QString &file, const FileIdentity &identity, const QSize &area,
-                const LoadedPicture &picture, std::optional<std::int64_t> cachedAtNs = {});
+                const LoadedPicture &picture, std::optional<std::int64_t> cachedAtNs = {})
+    {
+        entries.insert({file, area}, identity, picture, std::size_t(picture.image.sizeInBytes()),
+                       cachedAtNs);
+    }
     // How close to the moment it is kept a file's last change makes its entry racy.
-    static std::int64_t racyWindowNs(const FileIdentity &identity);
+    static std::int64_t racyWindowNs(const FileIdentity &identity)
+    {
+        return racyState::windowNs(identity);
+    }
     // Whether one more picture of the given size fits without putting any other out.
-    bool hasRoomFor(qsizetype bytes) const;
+    bool hasRoomFor(qsizetype bytes) const { return entries.hasRoomFor(std::size_t(bytes)); }
 
     std::size_t size() const { return entries.size(); }
-    qsizetype bytes() const { return usedBytes; }
+    qsizetype bytes() const { return qsizetype(entries.bytes()); }
 
 private:
-    struct Entry
+    struct Key
     {
         QString file;
         QSize area;
-        FileIdentity identity;
-        LoadedPicture picture;
-        qsizetype bytes = 0;
-        bool racy = false; // changed too close to the moment it was kept to be trusted
+        friend bool operator==(const Key &, const Key &) = default;
     };
-    using Entries = std::list<Entry>;
-    Entries::iterator entryFor(const QString &file, const QSize &area);
-    Entries::const_iterator entryFor(const QString &file, const QSize &area) const;
-
-    const std::size_t entryBound;
-    const qsizetype byteBound;
-    // the most recently used first; a few dozen entries, so a walk costs less than a hash
-    Entries entries;
-    qsizetype usedBytes = 0;
+    FileStateCache<Key, LoadedPicture> entries;
 };

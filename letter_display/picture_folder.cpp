@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_folder.h"
 
+#include "key_files/key_file_names.h"
 #include "letter_display/letter.h"
 #include "platform/code_page.h"
 
@@ -49,18 +50,12 @@ std::optional<QString> PictureFolder::alternative(QChar typed)
 
 std::optional<QString> PictureFolder::alternative(QChar typed, const FolderNames &names) const
 {
-    const std::optional<QString> name = pictureFileName(typed);
+    if (!pictureFileName(typed))
+        return std::nullopt;
+    const std::optional<QString> name = otherSpelling(names, QString(typed), extensions());
     if (!name)
         return std::nullopt;
-    const auto found = names.byFoldedName.constFind(foldedName(*name));
-    if (found == names.byFoldedName.cend())
-        return std::nullopt;
-    const QString typedForm = name->normalized(QString::NormalizationForm_C);
-    const QStringList &matches = *found;
-    const auto asTyped = std::find_if(matches.cbegin(), matches.cend(), [&](const QString &match) {
-        return match.normalized(QString::NormalizationForm_C) == typedForm;
-    });
-    return folder + u'/' + (asTyped != matches.cend() ? *asTyped : matches.first());
+    return folder + u'/' + *name;
 }
 
 PictureFolder::Opened PictureFolder::open(QChar typed)
@@ -81,18 +76,12 @@ QStringList PictureFolder::pathsKeysName(const FolderNames &names, const CodePag
     QStringList files;
     for (int code = 0; code < 256; ++code) {
         const std::optional<QChar> character = codePage.character(static_cast<unsigned char>(code));
-        const std::optional<QString> name = character ? pictureFileName(*character) : std::nullopt;
-        if (!name)
+        if (!character || !pictureFileName(*character))
             continue;
-        // the exact name is one of those that fold as it does
-        const auto found = names.byFoldedName.constFind(foldedName(*name));
-        if (found == names.byFoldedName.cend())
-            continue;
-        const std::optional<QString> path = found->contains(*name)
-                                                ? std::optional(folder + u'/' + *name)
-                                                : alternative(*character, names);
-        if (path && !files.contains(*path))
-            files.append(*path);
+        const std::optional<QString> name =
+            listedSpelling(names, QString(*character), extensions());
+        if (name && !files.contains(folder + u'/' + *name))
+            files.append(folder + u'/' + *name);
     }
     std::sort(files.begin(), files.end());
     if (names.byFoldedName.value(foldedName(placeholderFileName())).contains(placeholderFileName()))

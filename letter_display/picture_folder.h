@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "letter_display/folder_listing.h"
+#include "key_files/folder_listing.h"
 #include "platform/file_access.h"
 
 #include <QByteArray>
@@ -21,7 +21,9 @@ FileHandle Exist(const QString &file);
 
 // The picture folder as parents fill it: a key's picture under its exact name, or else under a
 // name that differs from it only in letter case (of the character and of ".jpg") or in Unicode
-// normalisation (č spelled as c + combining caron), as a case-insensitive file system finds it.
+// normalisation (č spelled as c + combining caron), as a case-insensitive file system finds it:
+// the rules of every key's file (key_files/key_file_names.h), with the one extension "jpg". The
+// placeholder is the pictures' own.
 class PictureFolder
 {
 public:

@@ -4,6 +4,7 @@
 #include "desktop/focus_keeper.h"
 #include "desktop/keyboard_grab.h"
 #include "desktop/monitor_covers.h"
+#include "desktop/run_report.h"
 #include "desktop/taskbar.h"
 #include "desktop/user_message.h"
 #include "desktop/window_keeper.h"
@@ -97,8 +98,10 @@ Form1::Form1()
         keyLogFlush->setInterval(50);
         connect(keyLogFlush, &QTimer::timeout, this, [this] { keyLog.flush(); });
     }
-    connect(keyboardGrab, &KeyboardGrab::gaveUp, this,
-            [] { tellOnStandardError(texts::keyboardNotGrabbed()); });
+    connect(keyboardGrab, &KeyboardGrab::gaveUp, this, [] {
+        tellOnStandardError(texts::keyboardNotGrabbed());
+        reportShortfall(Shortfall::NoKeyboardHold);
+    });
 }
 
 void Form1::open()
@@ -149,11 +152,6 @@ void Form1::izhodDoubleClick()
     delete std::exchange(covers, nullptr);
     hide();
     emit finished(0);
-}
-
-bool Form1::decodesEnded(std::chrono::milliseconds longest)
-{
-    return letterDisplay.waitForDecodes(longest);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

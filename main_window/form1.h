@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
-#include <chrono>
 #include <cstdint>
 
 class LetterLabel;
@@ -31,10 +30,6 @@ public:
     // Runs the load step, then shows the window borderless over the whole screen, task bar too,
     // covers the other monitors and takes the keyboard.
     void open();
-
-    // Whether every picture decode has ended after at most this long, once finished was
-    // emitted: a decode that cannot stop is best left to the end of the process.
-    bool decodesEnded(std::chrono::milliseconds longest);
 
     std::int16_t widthPx() const { return WidthPx; }
     std::int16_t heightPx() const { return HeightPx; }

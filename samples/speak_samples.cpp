@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the sample voices from words.txt: for each line, espeak-ng's Slovenian voice says the
-// letter's name and the word (a digit's word alone), prepared as bigletters-slike prepares a
-// parent's recording: trimmed, -23 LUFS under -1 dBTP, Ogg Vorbis.
+// letter's name and the word (a digit's word alone) in their spoken forms, prepared as
+// bigletters-slike prepares a parent's recording: trimmed, -23 LUFS under -1 dBTP, Ogg Vorbis.
 //   usage: speak_samples WORDS ESPEAK_NG FOLDER LIST
 // LIST names the sounds made; a sound of an earlier run whose line is gone is removed. Nothing is
 // written before every line has been checked, and each sound is written whole or not at all.
@@ -39,13 +39,21 @@ struct Spoken
     QString problem;
 };
 
+// A pace a three-year-old follows: slower than espeak-ng's 175 words a minute, and a gap between
+// words (in tens of milliseconds) that, with the "…" after the letter's name, makes a pause of
+// about half a second before the word.
+constexpr int wordsPerMinute = 125;
+constexpr int wordGapCentiseconds = 10;
+
 // espeak-ng writes a WAV file; its standard output would not say the length in the header
 Spoken speak(const QString &espeak, const QString &text, const QString &wavPath)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(espeak, {QStringLiteral("-v"), QStringLiteral("sl"), QStringLiteral("-w"),
-                           wavPath, QStringLiteral("--"), text});
+    process.start(espeak, {QStringLiteral("-v"), QStringLiteral("sl"), QStringLiteral("-s"),
+                           QString::number(wordsPerMinute), QStringLiteral("-g"),
+                           QString::number(wordGapCentiseconds), QStringLiteral("-w"), wavPath,
+                           QStringLiteral("--"), text});
     if (!process.waitForFinished(espeakMilliseconds) ||
         process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {
@@ -114,18 +122,18 @@ int main(int argc, char *argv[])
 
     QStringList made;
     for (const WordLine &line : words.lines) {
-        const Spoken spoken = speak(espeak, line.spoken(), scratch.filePath("voice.wav"));
+        const Spoken spoken = speak(espeak, line.voiceText(), scratch.filePath("voice.wav"));
         if (!spoken.problem.isEmpty())
             return fail(spoken.problem);
         const std::optional<Pcm> pcm = decodeWithSndfile(spoken.wav);
         if (!pcm)
-            return fail(QStringLiteral("%1 wrote no WAV for \"%2\"").arg(espeak, line.spoken()));
+            return fail(QStringLiteral("%1 wrote no WAV for \"%2\"").arg(espeak, line.voiceText()));
         const ReadySound ready = prepareSound(*pcm);
         if (ready.problem != ReadySound::Problem::None)
             return fail(QStringLiteral("%1:%2: the voice of \"%3\" cannot be made %4")
                             .arg(wordsPath)
                             .arg(line.lineNumber)
-                            .arg(line.spoken(), ready.detail));
+                            .arg(line.voiceText(), ready.detail));
         const QString name = soundFileName(line.character);
         if (const auto problem = save(ready.ogg, folder.filePath(name)))
             return fail(*problem);

@@ -55,12 +55,48 @@ static std::optional<QString> lineProblem(const QStringList &parts, const CodePa
     if (graphemeCount(parts.back()) != 1)
         return QStringLiteral("the last part, %1, should be one emoji: the picture")
             .arg(quoted(parts.back()));
+    for (const QString &part : parts.mid(1, parts.size() - 2))
+        if (part.startsWith(u'=') || part.endsWith(u'='))
+            return QStringLiteral("%1 should be a written form, \"=\" and its spoken form")
+                .arg(quoted(part));
     return std::nullopt;
 }
 
 QString WordLine::spoken() const
 {
     return name.isEmpty() ? spokenWord : name + QStringLiteral(" … ") + spokenWord;
+}
+
+QString WordLine::voiceText() const
+{
+    return voiceName.isEmpty() ? voiceWord : voiceName + QStringLiteral(" … ") + voiceWord;
+}
+
+// A part as written and as said: "jabolko=jábolko", or "lev" for both.
+struct SpokenPart
+{
+    QString written;
+    QString said;
+};
+
+static SpokenPart spokenPart(const QString &part)
+{
+    const qsizetype equals = part.indexOf(u'=');
+    if (equals < 0)
+        return {part, part};
+    return {part.left(equals), part.mid(equals + 1)};
+}
+
+// The words of a line, joined by spaces, as written and as said.
+static SpokenPart spokenParts(const QStringList &parts)
+{
+    QStringList written, said;
+    for (const QString &part : parts) {
+        const SpokenPart each = spokenPart(part);
+        written.append(each.written);
+        said.append(each.said);
+    }
+    return {written.join(u' '), said.join(u' ')};
 }
 
 static std::optional<WordCase> caseNamed(const QString &value)
@@ -124,9 +160,16 @@ WordList parseWordList(const QByteArray &content, const CodePage &codePage)
             return fail(*problem);
         const bool digit = parts.front().front().isDigit();
         const qsizetype wordStart = digit ? 1 : 2;
-        const QString word = parts.mid(wordStart, parts.size() - 1 - wordStart).join(u' ');
-        WordLine line{lineNumber,   parts.front().front(),           inCase(word, wordCase),
-                      parts.back(), digit ? QString() : parts.at(1), word};
+        const SpokenPart word = spokenParts(parts.mid(wordStart, parts.size() - 1 - wordStart));
+        const SpokenPart name = digit ? SpokenPart() : spokenPart(parts.at(1));
+        const WordLine line{lineNumber,
+                            parts.front().front(),
+                            inCase(word.written, wordCase),
+                            parts.back(),
+                            name.written,
+                            word.written,
+                            name.said,
+                            word.said};
         if (const auto earlier = firstLineOf.constFind(line.character);
             earlier != firstLineOf.cend())
             return fail(QStringLiteral("%1 has a picture already, on line %2")

@@ -27,10 +27,17 @@ struct WordLine
     QString word;       // drawn under the picture, in the case the list sets
     QString emoji;      // the picture; for a digit, the thing drawn that many times
     QString name;       // a letter's Slovenian name ("če"); empty for a digit
-    QString spokenWord; // the word as written in the list, for the voice
+    QString spokenWord; // the word as written in the list, as a parent reads it out
+    // what espeak-ng is given for the name and the word: their spoken forms where the list has
+    // one ("jabolko=jábolko", "el=[['e:l]]"), else as written
+    QString voiceName;
+    QString voiceWord;
 
-    // What the sample voice says: the letter's name, a pause, the word; for a digit its word.
+    // What a parent says for the key, as written: the letter's name, a pause, the word; for a
+    // digit its word.
     QString spoken() const;
+    // The same for espeak-ng, with the spoken forms.
+    QString voiceText() const;
 };
 
 // Why words.txt cannot be drawn, and on which line.
@@ -47,7 +54,8 @@ struct WordList
 };
 
 // Reads the lines of words.txt: UTF-8, one picture a line as "letter name word emoji" or, for a
-// digit, "digit word emoji" (the word may hold spaces); "case: lower", "case: upper" or
+// digit, "digit word emoji" (the word may hold spaces; any part but the key and the emoji may
+// be followed by "=" and its spoken form); "case: lower", "case: upper" or
 // "case: as written" sets the case of the words of the lines after it; '#' starts a comment
 // line. Each character must be a key of the code page, have one picture only, and be written in
 // lower case, as the capital finds the same picture.

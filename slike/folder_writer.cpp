@@ -55,17 +55,33 @@ bool writeAll(int descriptor, const QByteArray &bytes)
 }
 
 // renames without replacing; where the file system knows no RENAME_NOREPLACE, a hard link
-// refuses a taken name just the same
-int renameNoReplace(int folder, const char *from, const char *to)
+// refuses a taken name just the same (linkat without AT_SYMLINK_FOLLOW links a symlink itself)
+int renameNoReplace(int fromFolder, const char *from, int toFolder, const char *to)
 {
-    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return -1;
-    if (::linkat(folder, from, folder, to, 0) != 0)
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0)
         return -1;
-    ::unlinkat(folder, from, 0);
+    ::unlinkat(fromFolder, from, 0);
     return 0;
+}
+
+int renameNoReplace(int folder, const char *from, const char *to)
+{
+    return renameNoReplace(folder, from, folder, to);
+}
+
+// "name", then "stem-2.ext", "stem-3.ext", ...: the extension stays, so the file still opens
+// as what it is
+QByteArray numberedName(const QByteArray &name, int number)
+{
+    if (number == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf('.');
+    const qsizetype stemEnd = dot > 0 ? dot : name.size();
+    return name.left(stemEnd) + '-' + QByteArray::number(number) + name.mid(stemEnd);
 }
 
 } // namespace
@@ -130,4 +146,30 @@ PlaceOutcome placeFile(const QString &folder, const QString &name, const QByteAr
     }
     pending_file::clear();
     return {PlaceResult::Placed, 0};
+}
+
+AsideOutcome moveAside(const QString &folder, const QString &name, const QString &asideFolder)
+{
+    const Descriptor directory(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0)
+        return {PlaceResult::FolderMissing, {}, errno};
+    const QByteArray aside = QFile::encodeName(asideFolder);
+    if (::mkdirat(directory.get(), aside.constData(), 0755) != 0 && errno != EEXIST)
+        return {PlaceResult::FolderMissing, {}, errno};
+    // a link planted in the folder's place is refused, not followed
+    const Descriptor asideDirectory(::openat(directory.get(), aside.constData(),
+                                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (asideDirectory.get() < 0)
+        return {PlaceResult::FolderMissing, {}, errno == ELOOP ? ENOTDIR : errno};
+    const QByteArray from = QFile::encodeName(name);
+    for (int number = 1; number <= 1000; ++number) {
+        const QByteArray to = numberedName(from, number);
+        if (renameNoReplace(directory.get(), from.constData(), asideDirectory.get(),
+                            to.constData()) == 0)
+            return {PlaceResult::Placed, QFile::decodeName(to), 0};
+        if (errno != EEXIST)
+            return {PlaceResult::Failed, {}, errno};
+    }
+    return {PlaceResult::Failed, {}, EEXIST};
 }

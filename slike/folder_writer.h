@@ -33,3 +33,17 @@ bool nameTaken(const QString &folder, const QString &name);
 // removed on failure, and by a signal handler through pending_file.
 PlaceOutcome placeFile(const QString &folder, const QString &name, const QByteArray &bytes,
                        bool replace);
+
+// What came of moving a file aside.
+struct AsideOutcome
+{
+    PlaceResult result; // Placed once moved; never Exists, as another name is tried
+    QString name;       // Placed: its name in the aside folder
+    int errorNumber = 0;
+};
+
+// Moves the entry name of the folder, whatever it is (a symlink itself, never what it points
+// to), into the folder's subfolder asideFolder (made when missing, refused when it is a link),
+// under its own name or, where that is taken, "<stem>-2.<extension>", "-3", ...: nothing there
+// is ever replaced, a symlink planted under the name neither (renameat2's RENAME_NOREPLACE).
+AsideOutcome moveAside(const QString &folder, const QString &name, const QString &asideFolder);

@@ -52,12 +52,17 @@ SoundReport checkSoundFolder(const QString &soundFolder, const QList<QChar> &key
     for (const QChar key : keys) {
         const std::optional<QString> path = folder.soundOf(key);
         const QString name = path ? QFileInfo(*path).fileName() : QString();
-        report.keys.append({key, name});
         if (path && !judged.contains(name)) {
             judged.insert(name, judge(*path, name));
             if (const auto &problem = judged.value(name))
                 report.problems.append(*problem);
         }
+        // a file that does not decode is no sound to the program: the key is silent
+        const std::optional<SoundProblem> &problem = judged.value(name);
+        if (problem && problem->kind == SoundProblemKind::CannotPlay)
+            report.keys.append({key, {}, name, problem->detail});
+        else
+            report.keys.append({key, name, {}, {}});
     }
     if (!report.folderExists)
         return report;

@@ -11,6 +11,10 @@ struct KeySoundVerdict
 {
     QChar key;
     QString file; // the name in the sound folder of the sound the key plays; empty for silence
+    // the name of the key's own sound where the program refuses it, and so the key is silent,
+    // and the decoder's words why
+    QString refused;
+    QString refusal;
 };
 
 enum class SoundProblemKind

@@ -7,6 +7,7 @@
 #include "slike/family_folder.h"
 #include "slike/folder_writer.h"
 #include "sound/sound_decoder.h"
+#include "sound/sound_folder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,29 +118,52 @@ bool isSoundTarget(const QString &target)
     return target.endsWith(QStringLiteral(".ogg"));
 }
 
-MakeOutcome makeSound(const MakeRequest &request, const QString &soundFolder, bool overwrite)
+SoundMade makeSound(const MakeRequest &request, const QString &soundFolder, bool overwrite)
 {
     const QString target = soundFolder + u'/' + request.target;
-    if (!overwrite && nameTaken(soundFolder, request.target))
-        return {MakeResult::Exists, target, PictureProblem::None, 0, {}};
+    const auto notMade = [&](MakeResult result, int errorNumber = 0, QString keyPlays = {}) {
+        return SoundMade{
+            {result, target, PictureProblem::None, errorNumber, {}}, std::move(keyPlays), 0, {}};
+    };
+    const auto refused = [&](QString detail) {
+        return SoundMade{
+            {MakeResult::SourceRefused, target, PictureProblem::Unreadable, 0, std::move(detail)},
+            {},
+            0,
+            {}};
+    };
+    if (!overwrite) {
+        if (nameTaken(soundFolder, request.target))
+            return notMade(MakeResult::Exists);
+        // another file the keys play stops make as one under the target's name does: the new
+        // one would never be heard
+        SoundFolder folder(soundFolder);
+        if (const std::optional<QString> played =
+                soundOtherThan(folder, keysOfSound(request.target), target))
+            return notMade(MakeResult::Exists, 0, *played);
+    }
     const DecodedSound source = decodeSource(request.source);
     if (!source.pcm)
-        return {MakeResult::SourceRefused, target, PictureProblem::Unreadable, 0, source.problem};
+        return refused(source.problem);
     const ReadySound ready = prepareSound(*source.pcm);
     if (ready.problem != ReadySound::Problem::None)
-        return {MakeResult::SourceRefused, target, PictureProblem::Unreadable, 0,
-                ready.problem == ReadySound::Problem::Silent ? QString(soundDetail::silent)
-                                                             : QString(soundDetail::encoder)};
-    const PlaceOutcome placed = placeFile(soundFolder, request.target, ready.ogg, overwrite);
-    switch (placed.result) {
+        return refused(ready.problem == ReadySound::Problem::Silent
+                           ? QString(soundDetail::silent)
+                           : QString(soundDetail::encoder));
+    const KeySoundPlacement placement =
+        placeKeySound(soundFolder, request.target, ready.ogg, overwrite, overwrite);
+    switch (placement.placed.result) {
     case PlaceResult::Placed:
         break;
     case PlaceResult::Exists:
-        return {MakeResult::Exists, target, PictureProblem::None, 0, {}};
+        return notMade(MakeResult::Exists);
     case PlaceResult::FolderMissing:
     case PlaceResult::Failed:
-        return {MakeResult::CannotWrite, target, PictureProblem::None, placed.errorNumber, {}};
+        return notMade(MakeResult::CannotWrite, placement.placed.errorNumber);
     }
-    return {MakeResult::Made, target, PictureProblem::None, 0,
-            ready.shortened ? QString(soundDetail::shortened) : QString()};
+    return {{MakeResult::Made, target, PictureProblem::None, 0,
+             ready.shortened ? QString(soundDetail::shortened) : QString()},
+            placement.stillPlayed,
+            placement.moveErrorNumber,
+            placement.movedAside};
 }

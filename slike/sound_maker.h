@@ -3,6 +3,7 @@
 
 #include "slike/make_request.h"
 #include "slike/picture_maker.h"
+#include "slike/sound_placer.h"
 #include "sound/ready_sound.h"
 
 #include <QByteArray>
@@ -45,9 +46,23 @@ ParsedSource parseSoundSource(const QString &argument);
 // Whether a request's target is a sound's.
 bool isSoundTarget(const QString &target);
 
+// What came of making a sound: the outcome as for a picture, and what it did to the letter's keys.
+struct SoundMade
+{
+    MakeOutcome outcome;
+    // Exists: the file the letter's keys play already, which stopped make; Made: the file a key
+    // of the letter plays instead of the new one (a move aside failed, or, without overwrite,
+    // it came meanwhile). Empty otherwise.
+    QString keyPlays;
+    int moveErrorNumber = 0;      // Made with keyPlays: why it could not be moved aside, if tried
+    QList<MovedAside> movedAside; // Made with overwrite: the files it displaced
+};
+
 // Makes Zvoki/<letter>.ogg for the request: decoded with the program's decoder, prepared (see
 // prepareSound) and put in place as pictures are (placeFile): whole or not at all, never through
-// a link, over an existing file only with overwrite. A source that gives no sound is
-// SourceRefused, with the decoder's words or a soundDetail as the detail; a made sound that was
-// cut to the longest length has soundDetail::shortened.
-MakeOutcome makeSound(const MakeRequest &request, const QString &soundFolder, bool overwrite);
+// a link. Without overwrite nothing is written where a file has the name or the letter's keys
+// play a sound already (by the program's rules, SoundFolder); with it, the new file becomes the
+// keys' sound, the files that would be played instead moved aside (placeKeySound). A source that
+// gives no sound is SourceRefused, with the decoder's words or a soundDetail as the detail; a
+// made sound that was cut to the longest length has soundDetail::shortened.
+SoundMade makeSound(const MakeRequest &request, const QString &soundFolder, bool overwrite);

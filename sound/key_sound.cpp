@@ -3,6 +3,7 @@
 
 #include "texts/sound_texts.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -12,19 +13,26 @@ constexpr std::size_t roomForOneMore = 4 * 1024 * 1024;
 
 } // namespace
 
-KeySound::KeySound(QObject *parent, const QString &folderPath, int latencyMilliseconds)
+KeySound::KeySound(std::unique_ptr<SoundSink> output, QObject *parent, const QString &folderPath,
+                   SoundDecodeFunction decode)
     : QObject(parent), folder(folderPath), listing(folderPath, SoundFolder::extensions()),
-      output(std::make_unique<SoundOutput>(latencyMilliseconds)),
-      aheadDecoder(QThread::LowestPriority)
+      decoders(soundDecoder(std::move(decode))), sink(std::move(output))
 {
-    output->moveToThread(&outputThread);
-    connect(output.get(), &SoundOutput::tell, this, &KeySound::tell);
-    outputThread.start(QThread::TimeCriticalPriority);
-    connect(&keyDecoder, &SoundDecodeThread::finished, this, &KeySound::keyDecoded);
-    connect(&aheadDecoder, &SoundDecodeThread::finished, this, &KeySound::aheadDecoded);
+    // from any of the sink's threads: handed over to this one
+    sink->setStatusChanged([this](bool nowHeard, const QString &reason) {
+        QMetaObject::invokeMethod(
+            this, [this, nowHeard, reason] { statusChanged(nowHeard, reason); },
+            Qt::QueuedConnection);
+    });
+    decoders.onKeyDecoded(
+        [this](std::uint64_t key, const SoundOutcome &outcome) { keyDecoded(key, outcome); });
+    decoders.onAheadDecoded(
+        [this](std::uint64_t key, const SoundOutcome &outcome) { aheadDecoded(key, outcome); });
     idle.setSingleShot(true);
     idle.setInterval(idleBeforeDecodingAhead);
     connect(&idle, &QTimer::timeout, this, &KeySound::decodeAhead);
+    verifyLater.setSingleShot(true);
+    connect(&verifyLater, &QTimer::timeout, this, &KeySound::decodeAhead);
     connect(&listing, &FolderListing::listed, this, &KeySound::folderListed);
     // the start is the first idle time
     idle.start();
@@ -32,25 +40,56 @@ KeySound::KeySound(QObject *parent, const QString &folderPath, int latencyMillis
 
 KeySound::~KeySound()
 {
-    QMetaObject::invokeMethod(output.get(), "release", Qt::BlockingQueuedConnection);
-    outputThread.quit();
-    outputThread.wait();
-    // back on this thread: destroyed here, after its own thread has ended
+    // the sink first, while this object still takes its last status changes
+    sink.reset();
+    // the decode lanes ask their decodes to stop as they go, and never wait for them
 }
 
 void KeySound::openOutput()
 {
     // the sound server is first asked for once there is a sound file: a program without sounds
     // is exactly as it was before there were sounds
-    if (outputOpened)
+    if (std::exchange(outputOpened, true))
         return;
-    outputOpened = true;
-    QMetaObject::invokeMethod(output.get(), "open", Qt::QueuedConnection);
+    sink->open();
+}
+
+void KeySound::statusChanged(bool nowHeard, const QString &reason)
+{
+    heard = nowHeard;
+    if (heard) {
+        silentBecause.reset();
+        soundWanted = false;
+        if (std::exchange(toldSilent, false))
+            emit tell(soundTexts::soundServerBack());
+        return;
+    }
+    silentBecause = reason;
+    // told when a sound cannot be heard, not before: without one, nothing is missed
+    if (soundWanted)
+        tellSilent();
+}
+
+void KeySound::tellSilent()
+{
+    if (std::exchange(toldSilent, true))
+        return;
+    emit tell(soundTexts::noSoundServer(silentBecause.value_or(QString())));
+    emit ranSilent();
 }
 
 void KeySound::playNow(std::shared_ptr<const Pcm> sound)
 {
-    output->post(std::move(sound));
+    if (sound && !heard) {
+        // a server started late, or again, is heard from this key on: the sink's connection
+        // is made again at every key that has a sound until it is
+        outputOpened = true;
+        sink->open();
+        soundWanted = true;
+        if (silentBecause)
+            tellSilent();
+    }
+    sink->play(std::move(sound));
 }
 
 void KeySound::keyPress(const QString &typed)
@@ -60,13 +99,14 @@ void KeySound::keyPress(const QString &typed)
         return;
     ++latestKey;
     idle.start();
-    waiting.reset();
+    pending.reset();
     waitingForListing.reset();
     // whatever this key says, the sound of the key before ends here
     playNow(nullptr);
 
     const FolderListing::Snapshot listed = listing.latest();
     if (!listed.names) {
+        decoders.overtakeKeys();
         waitingForListing.emplace(latestKey, *last);
         return;
     }
@@ -80,38 +120,37 @@ void KeySound::folderListed()
     if (waitingForListing && waitingForListing->first == latestKey)
         say(std::exchange(waitingForListing, std::nullopt)->second);
     // new files to decode ahead, once the keys leave time for it
-    if (!idle.isActive() && !keyDecoder.isBusy())
+    if (!ending && !idle.isActive() && !decoders.keyWorkPending())
         idle.start();
 }
 
 void KeySound::say(QChar typed)
 {
     const std::optional<QString> file = folder.soundOf(typed);
-    if (!file)
+    if (!file) {
+        // no placeholder: the key is silent, and what decodes for an older key is of no use
+        decoders.overtakeKeys();
         return;
+    }
     openOutput();
-    FileHandle handle = openRegularFile(*file);
+    decodeFor(*file, openRegularFile(*file));
+}
+
+void KeySound::decodeFor(const QString &file, FileHandle handle)
+{
     const std::optional<FileIdentity> identity = identityOf(handle);
     if (!identity) {
-        play(*file, {nullptr, soundTexts::unreadable(handle.errorString())});
+        decoders.overtakeKeys();
+        play(file, {nullptr, soundTexts::unreadable(handle.errorString())});
         return;
     }
-    SoundRequest request{*file, *identity};
-    if (const std::optional<CachedSound> cached = sounds.find(*file, *identity)) {
-        play(*file, *cached);
+    if (const std::optional<CachedSound> cached = sounds.find(file, *identity)) {
+        decoders.overtakeKeys();
+        play(file, *cached);
         return;
     }
-    // a decode that already runs for the same file is the one to wait for
-    if (keyDecoder.isBusy() && keyDecoder.current() == request) {
-        keyDecoderFor = latestKey;
-        return;
-    }
-    if (aheadDecoder.isBusy() && aheadDecoder.current() == request) {
-        aheadDecoderFor = latestKey;
-        return;
-    }
-    waiting.emplace(Waiting{latestKey, std::move(request), std::move(handle)});
-    startWaiting();
+    pending = PendingKey{latestKey, file};
+    decoders.decodeForKey(latestKey, {file, *identity}, std::move(handle));
 }
 
 void KeySound::play(const QString &file, const CachedSound &sound)
@@ -127,50 +166,80 @@ void KeySound::play(const QString &file, const CachedSound &sound)
     }
 }
 
-void KeySound::startWaiting()
+void KeySound::keep(const SoundOutcome &outcome, bool ahead)
 {
-    if (!waiting || keyDecoder.isBusy())
-        return;
-    Waiting next = std::move(*waiting);
-    waiting.reset();
-    keyDecoderFor = next.key;
-    keyDecoder.start(std::move(next.request), std::move(next.file));
-}
-
-void KeySound::keep(const SoundOutcome &outcome)
-{
-    if (outcome.sound.pcm)
+    if (outcome.result.pcm)
         openOutput();
-    sounds.insert(outcome.request.file, outcome.request.identity, outcome.sound);
-}
-
-void KeySound::keyDecoded(const SoundOutcome &outcome)
-{
     // kept whether or not its key is still the latest: the same key may well come again
-    keep(outcome);
-    if (std::exchange(keyDecoderFor, std::nullopt) == latestKey)
-        play(outcome.request.file, outcome.sound);
-    startWaiting();
-    if (!keyDecoder.isBusy())
-        idle.start();
+    sounds.insert(outcome.request.file, outcome.request.identity, outcome.result);
+    if (sounds.racyUntilNs(outcome.request.file) && !toVerify.contains(outcome.request.file)) {
+        toVerify.append(outcome.request.file);
+        QTimer::singleShot(0, this, [this] { verifyAhead(); });
+    }
+    emit decoded(outcome.request.file, ahead);
 }
 
-void KeySound::aheadDecoded(const SoundOutcome &outcome)
+bool KeySound::waitsFor(std::uint64_t key, const QString &file) const
 {
-    keep(outcome);
-    // a file that cannot be played is told at once, not at its first key
-    if (std::exchange(aheadDecoderFor, std::nullopt) == latestKey || !outcome.sound.pcm)
-        play(outcome.request.file, outcome.sound);
-    if (!keyDecoder.isBusy() && !idle.isActive())
+    return key != 0 && key == latestKey && pending && pending->key == key && pending->file == file;
+}
+
+void KeySound::keyDecoded(std::uint64_t key, const SoundOutcome &outcome)
+{
+    keep(outcome, false);
+    if (waitsFor(key, outcome.request.file) && !ending) {
+        pending.reset();
+        play(outcome.request.file, outcome.result);
+    }
+    if (!decoders.keyWorkPending() && !ending)
+        idle.start();
+    verifyAhead();
+}
+
+void KeySound::aheadDecoded(std::uint64_t key, const SoundOutcome &outcome)
+{
+    if (outcome.decoded) {
+        keep(outcome, true);
+        // a file that cannot be played is told at once, not at its first key
+        if (!outcome.result.pcm)
+            play(outcome.request.file, outcome.result);
+    } else if (outcome.stopped) {
+        // a key's decode came first; this one is taken up again later
+        (sounds.racyUntilNs(outcome.request.file) ? toVerify : toDecodeAhead)
+            .prepend(outcome.request.file);
+    }
+    if (waitsFor(key, outcome.request.file) && !ending) {
+        pending.reset();
+        // a state newer than the decode ahead saw is decoded for its key after all
+        if (outcome.decoded) {
+            if (outcome.result.pcm)
+                play(outcome.request.file, outcome.result);
+        } else {
+            decodeFor(outcome.request.file, openRegularFile(outcome.request.file));
+        }
+    }
+    if (!decoders.keyWorkPending() && !idle.isActive())
         decodeAhead();
+    else
+        verifyAhead();
+}
+
+bool KeySound::mayDecodeAhead() const
+{
+    return !ending && !waitingForListing && !decoders.keyWorkPending() &&
+           !decoders.isDecodingAhead();
 }
 
 void KeySound::decodeAhead()
 {
     // keys come first: the decode ahead goes on when they leave the program idle again
-    if (keyDecoder.isBusy() || waiting || aheadDecoder.isBusy())
+    if (!mayDecodeAhead())
+        return;
+    if (verifyAhead())
         return;
     const FolderListing::Snapshot listed = listing.latest();
+    if (!listed.names)
+        return;
     if (listed.generation != aheadFrom) {
         aheadFrom = listed.generation;
         folder.use(listed.names);
@@ -178,13 +247,45 @@ void KeySound::decodeAhead()
         if (!toDecodeAhead.isEmpty())
             openOutput();
     }
-    while (!toDecodeAhead.isEmpty() && sounds.hasRoomFor(roomForOneMore)) {
-        const QString file = toDecodeAhead.takeFirst();
-        FileHandle handle = openRegularFile(file);
-        const std::optional<FileIdentity> identity = identityOf(handle);
-        if (!identity || sounds.contains(file, *identity))
-            continue;
-        aheadDecoder.start({file, *identity}, std::move(handle));
+    if (toDecodeAhead.isEmpty() || !sounds.hasRoomFor(roomForOneMore))
         return;
+    const QString file = toDecodeAhead.takeFirst();
+    // opened, compared with the state the cache holds and decoded on the lane's thread
+    decoders.decodeAhead({file, {}}, sounds.heldState(file));
+}
+
+bool KeySound::verifyAhead()
+{
+    if (toVerify.isEmpty())
+        return false;
+    // keys come first; the next key's decode or the end of this one asks again
+    if (!mayDecodeAhead())
+        return true;
+    const RacyDue due =
+        firstDue(toVerify, [this](const QString &file) { return sounds.racyUntilNs(file); });
+    if (due.lookAgainMs) {
+        // meanwhile the other sounds are decoded ahead
+        if (!verifyLater.isActive() || verifyLater.remainingTime() > *due.lookAgainMs)
+            verifyLater.start(*due.lookAgainMs);
+        return false;
     }
+    if (!due.file)
+        return false;
+    decoders.decodeAhead({*due.file, {}}, std::nullopt, true);
+    return true;
+}
+
+void KeySound::stopDecoding()
+{
+    ending = true;
+    idle.stop();
+    verifyLater.stop();
+    pending.reset();
+    waitingForListing.reset();
+    decoders.stopAll();
+}
+
+bool KeySound::waitForDecodes(std::chrono::milliseconds longest)
+{
+    return decoders.waitForDone(longest);
 }

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
 constexpr double measuringBlockSeconds = 0.4;
-constexpr double trimWindowSeconds = 0.01;
 
 struct MeterDeleter
 {
@@ -98,9 +97,9 @@ double gainToTargetDb(const Loudness &loudness, const LoudnessTarget &target)
     return std::min(towardsTarget, underCeiling);
 }
 
-double limitingGainDb(const Loudness &loudness, const LoudnessTarget &target)
+double playingGainDb(const Loudness &loudness, const LoudnessTarget &target)
 {
-    return std::min(0.0, gainToTargetDb(loudness, target));
+    return std::min(maxPlayingRaiseDb, gainToTargetDb(loudness, target));
 }
 
 Pcm withGainDb(const Pcm &pcm, double gainDb)
@@ -117,7 +116,7 @@ Pcm trimSilence(const Pcm &pcm, const SilenceRule &rule)
     Pcm trimmed{pcm.sampleRate, pcm.channels, {}};
     if (!isSound(pcm) || pcm.frames() == 0)
         return trimmed;
-    const auto window = std::max<std::size_t>(1, std::size_t(trimWindowSeconds * pcm.sampleRate));
+    const auto window = std::max<std::size_t>(1, std::size_t(rule.windowSeconds * pcm.sampleRate));
     const std::size_t windows = (pcm.frames() + window - 1) / window;
     std::vector<double> levels(windows);
     for (std::size_t index = 0; index < windows; ++index) {
@@ -157,4 +156,19 @@ std::optional<Pcm> normalised(const Pcm &pcm, const LoudnessTarget &target)
     if (!loudness || loudness->silent() || trimmed.frames() == 0)
         return std::nullopt;
     return withGainDb(trimmed, gainToTargetDb(*loudness, target));
+}
+
+std::optional<Pcm> asPlayed(const Pcm &pcm, const LoudnessTarget &target)
+{
+    Pcm trimmed = trimSilence(pcm, digitalSilence);
+    if (trimmed.frames() == 0)
+        return measureLoudness(pcm) ? std::optional(pcm) : std::nullopt;
+    const std::optional<Loudness> loudness = measureLoudness(trimmed);
+    if (!loudness)
+        return std::nullopt;
+    const double gain = playingGainDb(*loudness, target);
+    // a sound the folder tool made is at the target already: no copy for a hundredth of a dB
+    if (std::abs(gain) < 0.01)
+        return trimmed;
+    return withGainDb(trimmed, gain);
 }

@@ -3,6 +3,7 @@
 
 #include "sound/pcm.h"
 
+#include <limits>
 #include <optional>
 
 // The loudness every sound of the folder is made to, and that the program never plays above:
@@ -32,9 +33,13 @@ std::optional<Loudness> measureLoudness(const Pcm &pcm);
 // lowered where that would put the true peak over the ceiling. 0 for silence.
 double gainToTargetDb(const Loudness &loudness, const LoudnessTarget &target = {});
 
-// The same gain, but never above 0 dB: what a player applies to limit a sound that is louder
-// than the target or peaks over the ceiling, leaving quieter sounds as they are.
-double limitingGainDb(const Loudness &loudness, const LoudnessTarget &target = {});
+// The most the program raises a sound quieter than the target: enough for a phone's memo, taken
+// some 17 dB under it, not so much that a file of near silence becomes a roar of its noise.
+inline constexpr double maxPlayingRaiseDb = 20.0;
+
+// The same gain, but never above maxPlayingRaiseDb: what the program plays a sound at, so that
+// a loud one is lowered to the target or under the ceiling, and a quiet one raised towards it.
+double playingGainDb(const Loudness &loudness, const LoudnessTarget &target = {});
 
 // The sound with every sample multiplied by the gain.
 Pcm withGainDb(const Pcm &pcm, double gainDb);
@@ -43,11 +48,19 @@ Pcm withGainDb(const Pcm &pcm, double gainDb);
 // the first consonant and the last breath are not cut.
 struct SilenceRule
 {
-    double thresholdDbfs = -50.0; // a 10 ms window quieter than this is silence...
+    double thresholdDbfs = -50.0; // a window quieter than this is silence...
     double belowLoudestDb = 40.0; // ...and so is one this much quieter than the loudest window
     double keepBeforeSeconds = 0.05;
     double keepAfterSeconds = 0.15;
+    double windowSeconds = 0.01;
 };
+
+// What the program drops from a sound it decodes: only digital silence, the zeros and the
+// encoder's dither a file starts and ends with, judged a millisecond at a time, with 5 ms left
+// before the first sound so that its attack is whole. A room's noise stays: the folder tool
+// cuts that, by the rule above.
+inline constexpr SilenceRule digitalSilence{-60.0, std::numeric_limits<double>::infinity(), 0.005,
+                                            0.01, 0.001};
 
 // The sound without its leading and trailing silence. An all-silent sound comes back empty.
 Pcm trimSilence(const Pcm &pcm, const SilenceRule &rule = {});
@@ -55,3 +68,8 @@ Pcm trimSilence(const Pcm &pcm, const SilenceRule &rule = {});
 // What the folder tool does to every sound it makes: trimmed, then brought to the target.
 // None when the sound is silent or cannot be measured.
 std::optional<Pcm> normalised(const Pcm &pcm, const LoudnessTarget &target = {});
+
+// What the program does to every sound it plays: its digital silence dropped, then brought to
+// the playing gain. An all-silent sound stays as it is, so that its key still cuts what plays.
+// None when the sound cannot be measured.
+std::optional<Pcm> asPlayed(const Pcm &pcm, const LoudnessTarget &target = {});

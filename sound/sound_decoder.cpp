@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_decoder.h"
 
+#include "sound/loudness.h"
 #include "texts/sound_texts.h"
 
 #include <QByteArray>
@@ -8,12 +9,17 @@
 
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include <sys/stat.h>
@@ -140,7 +146,122 @@ QString busError(GstBus *bus)
                     owned->code == GST_STREAM_ERROR_CODEC_NOT_FOUND ||
                     owned->code == GST_CORE_ERROR_NEGOTIATION))
         return soundTexts::notASound();
-    return soundTexts::damaged(owned ? QString::fromUtf8(owned->message) : QString());
+    // a playlist, or a format whose decoder the system lacks: decodebin finds no plug-in
+    if (owned && owned->domain == GST_CORE_ERROR && owned->code == GST_CORE_ERROR_MISSING_PLUGIN)
+        return soundTexts::notAKnownSound();
+    return soundTexts::damaged();
+}
+
+// The bounds of SoundLimits on the stream the file's decoder makes, as a probe on the pad it
+// enters the conversion by, on decodebin's streaming thread: the caps are judged before they
+// reach audioconvert, each buffer before it does, so that neither audioconvert nor audioresample
+// ever sees a stream outside the bounds. A refused stream goes no further: its caps are dropped,
+// and its first buffer ends the decoder's streaming as the end of its stream would.
+class StreamBound
+{
+public:
+    explicit StreamBound(const SoundLimits &bounds) : limits(bounds) {}
+
+    static GstPadProbeReturn probe(GstPad *, GstPadProbeInfo *info, gpointer self)
+    {
+        return static_cast<StreamBound *>(self)->judge(info);
+    }
+    // why the stream was refused; empty while it is not
+    QString refusal() const
+    {
+        const std::lock_guard locked(lock);
+        return refused;
+    }
+
+private:
+    GstPadProbeReturn judge(GstPadProbeInfo *info)
+    {
+        if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+            GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+            if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS)
+                return GST_PAD_PROBE_OK;
+            if (!isRefused()) {
+                GstCaps *caps = nullptr;
+                gst_event_parse_caps(event, &caps);
+                judgeCaps(caps);
+            }
+            return isRefused() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+        }
+        std::size_t bytes = 0;
+        if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER)
+            bytes = gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+        else if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER_LIST)
+            bytes = gst_buffer_list_calculate_size(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+        if (!isRefused() && bytesPerFrame > 0) {
+            frames += bytes / std::size_t(bytesPerFrame);
+            if (double(frames) > limits.maxSeconds * rate)
+                refuse(soundTexts::tooLong(limits.maxSeconds));
+        }
+        if (!isRefused())
+            return GST_PAD_PROBE_OK;
+        // the data is this probe's to free, and the decoder stops pushing more
+        if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER)
+            gst_buffer_unref(GST_PAD_PROBE_INFO_BUFFER(info));
+        else
+            gst_buffer_list_unref(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+        GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_EOS;
+        return GST_PAD_PROBE_HANDLED;
+    }
+
+    void judgeCaps(const GstCaps *caps)
+    {
+        const GstStructure *format = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+        int streamRate = 0;
+        int channels = 0;
+        if (!format || !gst_structure_get_int(format, "rate", &streamRate) ||
+            !gst_structure_get_int(format, "channels", &channels))
+            return refuse(soundTexts::notASound());
+        if (streamRate < limits.minSampleRate || streamRate > limits.maxSampleRate)
+            return refuse(soundTexts::sampleRateOutOfBounds(streamRate, limits.minSampleRate,
+                                                            limits.maxSampleRate));
+        if (channels > limits.maxChannels)
+            return refuse(soundTexts::tooManyChannels(channels, limits.maxChannels));
+        GstAudioInfo audio;
+        if (!gst_audio_info_from_caps(&audio, caps) || GST_AUDIO_INFO_BPF(&audio) <= 0)
+            return refuse(soundTexts::notASound());
+        rate = streamRate;
+        bytesPerFrame = GST_AUDIO_INFO_BPF(&audio);
+    }
+
+    bool isRefused() const
+    {
+        const std::lock_guard locked(lock);
+        return !refused.isEmpty();
+    }
+    void refuse(QString problem)
+    {
+        const std::lock_guard locked(lock);
+        refused = std::move(problem);
+    }
+
+    const SoundLimits limits;
+    // only the streaming thread counts; the refusal is read by the decoding thread too
+    int rate = 0;
+    int bytesPerFrame = 0;
+    std::size_t frames = 0;
+    mutable std::mutex lock;
+    QString refused;
+};
+
+// decodebin takes the first by name of decoders of equal rank, which for MP3 is libav's;
+// mpg123's is preferred where it takes the stream. The values of GstAutoplugSelectResult,
+// which decodebin documents but declares in no public header.
+constexpr int autoplugTry = 0;
+constexpr int autoplugSkip = 2;
+
+int preferMpg123(GstElement *, GstPad *, GstCaps *caps, GstElementFactory *factory, gpointer mpg123)
+{
+    const bool libav =
+        g_str_has_prefix(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "avdec_");
+    return libav && gst_element_factory_can_sink_all_caps(static_cast<GstElementFactory *>(mpg123),
+                                                          caps)
+               ? autoplugSkip
+               : autoplugTry;
 }
 
 // Set on a streaming thread once decodebin has made every pad the content has.
@@ -151,7 +272,7 @@ struct AllPadsMade
 };
 
 DecodedSound decodeBytes(const QByteArray &bytes, const SoundFormat &format,
-                         const SoundLimits &limits)
+                         const SoundLimits &limits, const std::stop_token &stop)
 {
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return failed(soundTexts::noDecoder());
@@ -167,6 +288,15 @@ DecodedSound decodeBytes(const QByteArray &bytes, const SoundFormat &format,
         gst_element_get_static_pad(convert.get(), "sink"));
     AllPadsMade allPads;
     g_signal_connect(decoder.get(), "no-more-pads", G_CALLBACK(&AllPadsMade::set), &allPads);
+    const std::unique_ptr<GstElementFactory, GstObjectUnref> mpg123(
+        gst_element_factory_find("mpg123audiodec"));
+    if (mpg123)
+        g_signal_connect(decoder.get(), "autoplug-select", G_CALLBACK(&preferMpg123), mpg123.get());
+    StreamBound bound(limits);
+    gst_pad_add_probe(audioIn.get(),
+                      GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                      GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                      &StreamBound::probe, &bound, nullptr);
     // stops the pipeline however the decode ends, before the bytes it reads go
     const std::unique_ptr<GstElement, void (*)(GstElement *)> stopped(
         pipeline.get(),
@@ -184,14 +314,17 @@ DecodedSound decodeBytes(const QByteArray &bytes, const SoundFormat &format,
         std::size_t(limits.maxSeconds * format.sampleRate) * std::size_t(format.channels);
     QElapsedTimer clock;
     clock.start();
-    constexpr GstClockTime poll = 50 * GST_MSECOND;
+    constexpr GstClockTime poll = 20 * GST_MSECOND;
     for (;;) {
+        // first: a refused stream ends its decoder's streaming, which may say so on the bus
+        if (const QString refusal = bound.refusal(); !refusal.isEmpty())
+            return failed(refusal);
         if (const QString problem = busError(bus.get()); !problem.isEmpty())
             return failed(problem);
         // every stream of the file has its pad, and none was audio: a picture, a silent film
         if (allPads.made && !gst_pad_is_linked(audioIn.get()))
             return failed(soundTexts::notASound());
-        if (limits.stop && *limits.stop)
+        if (stop.stop_requested())
             return failed(soundTexts::decodeStopped());
         if (clock.elapsed() > limits.maxDecodeMilliseconds)
             return failed(soundTexts::decodeTooSlow());
@@ -208,12 +341,16 @@ DecodedSound decodeBytes(const QByteArray &bytes, const SoundFormat &format,
         const auto *samples = reinterpret_cast<const float *>(map.data);
         const std::size_t count = map.size / sizeof(float);
         const bool fits = pcm.samples.size() + count <= maxSamples;
+        // a float file may hold what no sound card can play
         if (fits)
-            pcm.samples.insert(pcm.samples.end(), samples, samples + count);
+            std::transform(samples, samples + count, std::back_inserter(pcm.samples),
+                           [](float value) { return std::isfinite(value) ? value : 0.0f; });
         gst_buffer_unmap(buffer, &map);
         if (!fits)
             return failed(soundTexts::tooLong(limits.maxSeconds));
     }
+    if (const QString refusal = bound.refusal(); !refusal.isEmpty())
+        return failed(refusal);
     if (const QString problem = busError(bus.get()); !problem.isEmpty())
         return failed(problem);
     if (pcm.frames() == 0)
@@ -223,7 +360,8 @@ DecodedSound decodeBytes(const QByteArray &bytes, const SoundFormat &format,
 
 } // namespace
 
-DecodedSound decodeSound(FileHandle file, const SoundFormat &format, const SoundLimits &limits)
+DecodedSound decodeSound(FileHandle file, const SoundFormat &format, const SoundLimits &limits,
+                         std::stop_token stop)
 {
     if (!file.isOpen()) {
         if (file.error() == OpenError::NotARegularFile)
@@ -233,10 +371,23 @@ DecodedSound decodeSound(FileHandle file, const SoundFormat &format, const Sound
     const FileBytes read = readWhole(file, limits.maxFileBytes);
     if (!read.problem.isEmpty())
         return failed(read.problem);
-    return decodeBytes(read.bytes, format, limits);
+    return decodeBytes(read.bytes, format, limits, stop);
 }
 
-DecodedSound decodeSound(const QString &path, const SoundFormat &format, const SoundLimits &limits)
+DecodedSound decodeSound(const QString &path, const SoundFormat &format, const SoundLimits &limits,
+                         std::stop_token stop)
 {
-    return decodeSound(openRegularFile(path), format, limits);
+    return decodeSound(openRegularFile(path), format, limits, std::move(stop));
+}
+
+DecodedSound decodeForPlaying(FileHandle file, std::stop_token stop)
+{
+    DecodedSound decoded = decodeSound(std::move(file), {}, {}, std::move(stop));
+    if (!decoded.pcm)
+        return decoded;
+    // a sound the library cannot measure is not one a child should hear at an unknown level
+    std::optional<Pcm> played = asPlayed(*decoded.pcm);
+    if (!played)
+        return failed(soundTexts::notASound());
+    return {std::move(played), {}};
 }

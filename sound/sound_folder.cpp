@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_folder.h"
 
+#include "key_files/key_file_names.h"
 #include "platform/code_page.h"
 
 #include <algorithm>
@@ -31,30 +32,10 @@ std::optional<QString> SoundFolder::soundOf(QChar typed) const
 {
     if (!names || typed == u'/' || typed == u'\0' || typed == u'.')
         return std::nullopt;
-    // every name whose stem folds as the typed character does, with any sound file's extension: a
-    // name folds as its stem, then the dot and the extension in lower case
-    const QString foldedStem = foldedName(QString(typed));
-    QStringList found;
-    for (const QString &extension : extensions())
-        found += names->byFoldedName.value(foldedStem + u'.' + extension);
-    if (found.isEmpty())
+    const std::optional<QString> name = listedSpelling(*names, QString(typed), extensions());
+    if (!name)
         return std::nullopt;
-    std::sort(found.begin(), found.end(), [](const QString &left, const QString &right) {
-        return left.toUtf8() < right.toUtf8();
-    });
-    const QString typedForm = QString(typed).normalized(QString::NormalizationForm_C);
-    std::optional<QString> asTyped;
-    for (const QString &name : found) {
-        const qsizetype dot = name.lastIndexOf(u'.');
-        const QString stem = name.left(dot);
-        if (!extensions().contains(name.mid(dot + 1)))
-            continue;
-        if (stem == QString(typed))
-            return path() + u'/' + name;
-        if (!asTyped && stem.normalized(QString::NormalizationForm_C) == typedForm)
-            asTyped = name;
-    }
-    return path() + u'/' + asTyped.value_or(found.first());
+    return path() + u'/' + *name;
 }
 
 QStringList SoundFolder::filesKeysFind(const CodePage &codePage) const

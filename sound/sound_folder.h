@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "letter_display/folder_listing.h"
+#include "key_files/folder_listing.h"
 
 #include <QChar>
 #include <QString>
@@ -17,11 +17,12 @@ class CodePage;
 inline constexpr QStringView soundFolderName = u"Zvoki";
 
 // The sound folder as parents fill it: "<character>.<extension>" for any extension a sound file
-// has (the format is told by content), found by the picture folder's rules: the exact name first,
-// then one that differs from it only in letter case (of the character and the extension) or in
-// Unicode normalisation. There is no placeholder: a key without a sound of its own is silent.
-// It answers from a listing made elsewhere, so it never reads the folder itself: the program's
-// comes from its own thread, the folder tool's from listFolder.
+// has (the format is told by content), found by the rules every key's file is found by
+// (key_files/key_file_names.h): the exact name first, then one that differs from it only in letter
+// case (of the character and the extension) or in Unicode normalisation. There is no placeholder: a
+// key without a sound of its own is silent. It answers from a listing made elsewhere, so it never
+// reads the folder itself: the program's comes from its own thread, the folder tool's from
+// listFolder.
 class SoundFolder
 {
 public:
@@ -34,9 +35,9 @@ public:
     // Lists the folder now, on this thread, and answers from that.
     void listNow();
 
-    // The file of the typed character's sound, if the listing has one. Of several, a name spelled
-    // exactly as typed with a lower-case extension comes first, then one spelled so up to
-    // normalisation, then the lowest name byte by byte.
+    // The file of the typed character's sound, if the listing has one, by listedSpelling: of
+    // several, a name spelled exactly as typed with a lower-case extension comes first, then one
+    // spelled so up to normalisation, then the lowest name byte by byte.
     std::optional<QString> soundOf(QChar typed) const;
 
     // The sound files the keys of the code page find, in name order.

@@ -8,7 +8,7 @@ namespace {
 // what every message ends with: the two ways to a screen a child cannot leave
 QString whatToDo()
 {
-    return QStringLiteral("Otrok naj se prijavi v sejo »bigletters (otroška seja)«, ali pa "
+    return QStringLiteral("Prijavite otroka v sejo »bigletters (otroška seja)« ali pa "
                           "program zaženite na zaslonu z ločljivostjo 1024 × 768.");
 }
 

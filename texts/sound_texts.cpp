@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound_texts.h"
 
+#include "numbers.h"
+
 namespace soundTexts {
 
 QString notASound()
 {
     return QStringLiteral("datoteka ni zvok");
+}
+
+QString notAKnownSound()
+{
+    return QStringLiteral("datoteka ni zvok v obliki, ki jo sistem pozna");
 }
 
 QString emptyFile()
@@ -20,7 +27,20 @@ QString fileTooLarge(qint64 maxBytes)
 
 QString tooLong(double maxSeconds)
 {
-    return QStringLiteral("zvok je daljši od %1 s").arg(maxSeconds);
+    return QStringLiteral("zvok je daljši od %1 s").arg(texts::figure(maxSeconds));
+}
+
+QString sampleRateOutOfBounds(int rate, int minRate, int maxRate)
+{
+    return QStringLiteral("frekvenca vzorčenja zvoka je %1 Hz, zunaj meja od %2 do %3 kHz")
+        .arg(rate)
+        .arg(minRate / 1000)
+        .arg(maxRate / 1000);
+}
+
+QString tooManyChannels(int channels, int maxChannels)
+{
+    return QStringLiteral("število kanalov zvoka je %1, več od %2").arg(channels).arg(maxChannels);
 }
 
 QString decodeTooSlow()
@@ -30,7 +50,7 @@ QString decodeTooSlow()
 
 QString decodeStopped()
 {
-    return QStringLiteral("branje zvoka je bilo ustavljeno");
+    return QStringLiteral("branje zvoka je ustavljeno");
 }
 
 QString noDecoder()
@@ -43,9 +63,20 @@ QString unreadable(const QString &reason)
     return QStringLiteral("datoteke ni mogoče prebrati (%1)").arg(reason);
 }
 
-QString damaged(const QString &reason)
+// the decoder's own words, in English, are left out: they would tell a parent nothing more
+QString damaged()
 {
-    return QStringLiteral("zvok je poškodovan (%1)").arg(reason);
+    return QStringLiteral("zvok je poškodovan");
+}
+
+QString because(const QString &reason)
+{
+    // the clause itself, not the system's words in brackets after it
+    static const QString clitic = QStringLiteral(" je ");
+    const qsizetype at = reason.indexOf(clitic);
+    if (at < 0 || (reason.contains(u'(') && at > reason.indexOf(u'(')))
+        return reason; // "datoteka ni zvok": no clitic, the same words after "ker"
+    return QStringLiteral("je ") + reason.left(at) + u' ' + reason.mid(at + clitic.size());
 }
 
 QString cannotPlay(const QString &file, const QString &problem)

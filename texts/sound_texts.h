@@ -7,14 +7,23 @@
 namespace soundTexts {
 
 QString notASound();
+// a file no decoder of the system takes: a playlist, or a sound whose decoder is not installed
+QString notAKnownSound();
 QString emptyFile();
 QString fileTooLarge(qint64 maxBytes);
 QString tooLong(double maxSeconds);
+// main clauses, after a colon, as the others of the list, with "je" before any figure so that
+// the clause after "ker" is the same words with "je" first
+QString sampleRateOutOfBounds(int rate, int minRate, int maxRate);
+QString tooManyChannels(int channels, int maxChannels);
 QString decodeTooSlow();
 QString decodeStopped();
 QString noDecoder();
 QString unreadable(const QString &reason);
-QString damaged(const QString &reason);
+QString damaged();
+// Each text above is a main clause, "zvok je poškodovan"; this is the same reason as the clause
+// after "ker", "je zvok poškodovan": Slovenian puts the clitic "je" right after the conjunction.
+QString because(const QString &reason);
 // "bigletters: ..." lines on standard error
 QString cannotPlay(const QString &file, const QString &problem);
 QString noSoundServer(const QString &reason);

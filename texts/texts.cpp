@@ -35,14 +35,14 @@ QString alreadyRunning()
 
 QString keyboardNotGrabbed()
 {
-    return QStringLiteral("Tipkovnico drži drug program, zato jo program pušča v miru: "
+    return QStringLiteral("Tipkovnico drži drug program, zato jo program pusti pri miru: "
                           "bližnjice namizja ostanejo dosegljive.");
 }
 
 QString childProofingUnavailable(const QString &platform)
 {
-    return QStringLiteral("Na platformi »%1« program ne more zadržati tipkovnice ne ustaviti "
-                          "ohranjevalnika zaslona; teče brez tega.")
+    return QStringLiteral("Na platformi »%1« program ne more niti zadržati tipkovnice niti "
+                          "ustaviti ohranjevalnika zaslona; teče brez tega.")
         .arg(platform);
 }
 

@@ -118,19 +118,36 @@ QString soundProblemKey(SoundProblemKind kind)
     return QStringLiteral("no-key");
 }
 
+QJsonObject asJson(const SoundProblem &problem)
+{
+    QJsonObject object{{"kind", soundProblemKey(problem.kind)}, {"file", problem.file}};
+    if (!problem.detail.isEmpty())
+        object.insert("detail", problem.detail);
+    if (problem.kind == SoundProblemKind::TooLoud) {
+        object.insert("integratedLufs", problem.integratedLufs);
+        object.insert("truePeakDbtp", problem.truePeakDbtp);
+    }
+    return object;
+}
+
+// "sound" is the file the key plays, absent when it is silent, as it always was; a file the
+// program refuses is no longer given as "sound" but as "refusedSound", in the form of the
+// problem it is, so that a script reading "sound" learns the truth without knowing of refusals
+void insertSound(QJsonObject &key, const KeySoundVerdict &sound)
+{
+    key.insert("says", sound.file.isEmpty() ? QStringLiteral("silent") : QStringLiteral("sound"));
+    if (!sound.file.isEmpty())
+        key.insert("sound", sound.file);
+    if (!sound.refused.isEmpty())
+        key.insert("refusedSound", asJson(SoundProblem{SoundProblemKind::CannotPlay, sound.refused,
+                                                       sound.refusal}));
+}
+
 QJsonObject soundsAsJson(const SoundReport &sounds)
 {
     QJsonArray problems;
-    for (const SoundProblem &problem : sounds.problems) {
-        QJsonObject object{{"kind", soundProblemKey(problem.kind)}, {"file", problem.file}};
-        if (!problem.detail.isEmpty())
-            object.insert("detail", problem.detail);
-        if (problem.kind == SoundProblemKind::TooLoud) {
-            object.insert("integratedLufs", problem.integratedLufs);
-            object.insert("truePeakDbtp", problem.truePeakDbtp);
-        }
-        problems.append(object);
-    }
+    for (const SoundProblem &problem : sounds.problems)
+        problems.append(asJson(problem));
     return {{"folder", sounds.folder}, {"exists", sounds.folderExists}, {"problems", problems}};
 }
 
@@ -142,8 +159,7 @@ QByteArray asJson(const FolderReport &report, const SoundReport &sounds)
         QJsonObject object{{"key", QString(key.key)}, {"shows", outcomeKey(key.shows)}};
         if (!key.file.isEmpty())
             object.insert("file", key.file);
-        if (!sounds.keys.at(i).file.isEmpty())
-            object.insert("sound", sounds.keys.at(i).file);
+        insertSound(object, sounds.keys.at(i));
         if (key.ownPicture != PictureProblem::None)
             object.insert("ownPicture", reasonKey(key.ownPicture));
         keys.append(object);
@@ -164,6 +180,13 @@ QByteArray asJson(const FolderReport &report, const SoundReport &sounds)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+QString soundColumn(const KeySoundVerdict &sound)
+{
+    if (!sound.refused.isEmpty())
+        return slike_sound_texts::refusedKeySound(sound.refused, sound.refusal);
+    return slike_sound_texts::keySound(sound.file);
+}
+
 void printTable(const FolderReport &report, const SoundReport &sounds)
 {
     QTextStream out(stdout);
@@ -180,7 +203,7 @@ void printTable(const FolderReport &report, const SoundReport &sounds)
             << slike_texts::outcome(key.shows).leftJustified(19);
         // a folder without sounds keeps the table it always had
         if (sounds.folderExists)
-            out << file.leftJustified(15) << slike_sound_texts::keySound(sounds.keys.at(row).file);
+            out << file.leftJustified(15) << soundColumn(sounds.keys.at(row));
         else
             out << file;
         out << '\n';

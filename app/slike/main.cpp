@@ -37,7 +37,8 @@ struct Command
 int run(QStringList arguments)
 {
     if (arguments.isEmpty())
-        return badUsage(slike_texts::missingArgument(QStringLiteral("check ali make")));
+        return badUsage(
+            slike_texts::missingArgument(QStringLiteral("ukaz: check, make ali posnemi")));
     const QString command = arguments.takeFirst();
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
         QTextStream(stdout) << slike_texts::usage();

@@ -78,18 +78,28 @@ Options parseOptions(const QStringList &arguments)
     return options;
 }
 
-// a voice memo: to Zvoki beside the pictures
+// a voice memo: to Zvoki beside the pictures; made only when the letter's keys play it
 bool makeOneSound(const MakeRequest &request, const Options &options, int number, int all)
 {
     reporter::progress(slike_texts::progress(number, all, request.source, request.target));
-    const MakeOutcome outcome =
-        makeSound(request, soundFolderBeside(options.folder), options.overwrite);
+    const SoundMade made = makeSound(request, soundFolderBeside(options.folder), options.overwrite);
     reporter::clearProgress();
+    const MakeOutcome &outcome = made.outcome;
     if (outcome.result == MakeResult::Made) {
-        QTextStream(stdout) << slike_sound_texts::made(request.source, outcome) << Qt::endl;
-        return true;
+        QTextStream out(stdout);
+        out << slike_sound_texts::made(request.source, outcome) << Qt::endl;
+        for (const MovedAside &moved : made.movedAside)
+            out << slike_sound_texts::movedAside(moved) << Qt::endl;
+        if (made.keyPlays.isEmpty())
+            return true;
+        reporter::tell(
+            slike_sound_texts::stillPlayed(outcome.target, made.keyPlays, made.moveErrorNumber));
+        return false;
     }
-    reporter::tell(slike_sound_texts::notMade(request.source, outcome));
+    if (outcome.result == MakeResult::Exists && !made.keyPlays.isEmpty())
+        reporter::tell(slike_sound_texts::keyPlaysAlready(outcome.target, made.keyPlays));
+    else
+        reporter::tell(slike_sound_texts::notMade(request.source, outcome));
     return false;
 }
 

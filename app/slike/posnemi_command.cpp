@@ -12,6 +12,7 @@
 #include "slike/folder_check.h"
 #include "slike/folder_writer.h"
 #include "slike/sound_maker.h"
+#include "slike/sound_placer.h"
 #include "slike/voice_recorder.h"
 #include "sound/ogg_file.h"
 #include "sound/ready_sound.h"
@@ -37,7 +38,7 @@ struct Options
     QString folder; // the family's folder unless given
     int countdownSeconds = 3;
     QString letters; // those asked for, or empty for the whole alphabet
-    QString wrong;
+    QString wrong;   // why the arguments cannot be used
 };
 
 Options parseOptions(const QStringList &arguments)
@@ -55,13 +56,13 @@ Options parseOptions(const QStringList &arguments)
             bool number = false;
             options.countdownSeconds = arguments.at(++i).toInt(&number);
             if (!number || options.countdownSeconds < 0 || options.countdownSeconds > 10)
-                return Options{false, {}, 0, {}, argument + u' ' + arguments.at(i)};
+                return Options{false, {}, 0, {}, slike_texts::countdownOutOfRange()};
         } else if (argument.startsWith(u'-')) {
-            return Options{false, {}, 0, {}, argument};
+            return Options{false, {}, 0, {}, slike_texts::unexpectedArgument(argument)};
         } else {
             const QString letter = argument.normalized(QString::NormalizationForm_C).toLower();
             if (letter.size() != 1 || !slovenianAlphabet().contains(letter))
-                return Options{false, {}, 0, {}, argument};
+                return Options{false, {}, 0, {}, slike_texts::unexpectedArgument(argument)};
             options.letters += letter;
         }
     }
@@ -186,7 +187,7 @@ int runPosnemi(const QStringList &arguments, const QSize &)
 {
     const Options options = parseOptions(arguments);
     if (!options.wrong.isEmpty())
-        return badUsage(slike_texts::unexpectedArgument(options.wrong));
+        return badUsage(options.wrong);
     const QString soundFolder =
         soundFolderBeside(options.folder.isEmpty() ? familyFolder().pictures : options.folder);
     SoundFolder sounds(soundFolder);
@@ -238,14 +239,24 @@ int runPosnemi(const QStringList &arguments, const QSize &)
             out << slike_sound_texts::choices(heard) << Qt::endl;
             switch (readChoice(heard)) {
             case Choice::Keep: {
+                // the take replaces the letter's sound, as announced: whatever the keys
+                // played before is moved aside
                 const QString name = QString(letter) + QStringLiteral(".ogg");
-                const PlaceOutcome placed = placeFile(soundFolder, name, ready.ogg, true);
-                if (placed.result != PlaceResult::Placed) {
-                    reporter::tell(
-                        slike_sound_texts::notKept(soundFolder + u'/' + name, placed.errorNumber));
+                const QString path = soundFolder + u'/' + name;
+                const KeySoundPlacement placed =
+                    placeKeySound(soundFolder, name, ready.ogg, true, true);
+                if (placed.placed.result != PlaceResult::Placed) {
+                    reporter::tell(slike_sound_texts::notKept(path, placed.placed.errorNumber));
                     return SomethingWrong;
                 }
-                out << slike_sound_texts::kept(soundFolder + u'/' + name) << Qt::endl;
+                out << slike_sound_texts::kept(path) << Qt::endl;
+                for (const MovedAside &moved : placed.movedAside)
+                    out << slike_sound_texts::movedAside(moved) << Qt::endl;
+                if (!placed.stillPlayed.isEmpty()) {
+                    reporter::tell(slike_sound_texts::stillPlayed(path, placed.stillPlayed,
+                                                                  placed.moveErrorNumber));
+                    return SomethingWrong;
+                }
                 ++kept;
                 done = true;
                 break;

@@ -5,6 +5,10 @@
 
 #include "slike/printable_name.h"
 #include "slike/sound_maker.h"
+#include "texts/numbers.h"
+#include "texts/sound_texts.h"
+
+#include <QFileInfo>
 
 namespace slike_sound_texts {
 
@@ -18,7 +22,7 @@ QString detailWords(const QString &detail)
         return QStringLiteral("zapis v Ogg Vorbis ni uspel");
     if (detail.isEmpty())
         return QStringLiteral("to ni zvok v znani obliki");
-    return detail; // the decoder's own words
+    return soundTexts::because(detail);
 }
 
 } // namespace
@@ -49,6 +53,29 @@ QString notMade(const QString &source, const MakeOutcome &outcome)
     return slike_texts::notMade(source, outcome);
 }
 
+QString keyPlaysAlready(const QString &target, const QString &played)
+{
+    const QString aside = QFileInfo(played).path() + u'/' + displacedSoundsFolder;
+    return QStringLiteral("%1: zvok te črke je že %2, zato novega ne bi bilo slišati; dodajte "
+                          "--force, da ga zamenja (%2 se premakne v %3)")
+        .arg(printableName(target), printableName(played), printableName(aside));
+}
+
+QString movedAside(const MovedAside &moved)
+{
+    return QStringLiteral("  prejšnji zvok %1 je zdaj %2; program ga ne predvaja več")
+        .arg(printableName(moved.from), printableName(moved.to));
+}
+
+QString stillPlayed(const QString &target, const QString &played, int errorNumber)
+{
+    if (errorNumber == 0)
+        return QStringLiteral("%1 je zapisan, a tipka predvaja %2; dodajte --force, da ga zamenja")
+            .arg(printableName(target), printableName(played));
+    return QStringLiteral("%1 je zapisan, a tipka še predvaja %2: premakniti ga ni mogoče, ker %3")
+        .arg(printableName(target), printableName(played), slike_texts::writeFailure(errorNumber));
+}
+
 QString soundHeading()
 {
     return QStringLiteral("Zvok");
@@ -59,6 +86,13 @@ QString keySound(const QString &file)
     return file.isEmpty() ? QStringLiteral("tiho") : QStringLiteral("zvok ") + printableName(file);
 }
 
+QString refusedKeySound(const QString &file, const QString &detail)
+{
+    return QStringLiteral("tiho (%1: %2)")
+        .arg(printableName(file),
+             detail.isEmpty() ? QStringLiteral("to ni zvok v znani obliki") : detail);
+}
+
 static QString problem(const SoundProblem &problem)
 {
     const QString file = printableName(problem.file);
@@ -66,13 +100,13 @@ static QString problem(const SoundProblem &problem)
     case SoundProblemKind::CannotPlay:
         return QStringLiteral("%1: program ga ne predvaja in je tipka tiha, ker %2")
             .arg(file, problem.detail.isEmpty() ? QStringLiteral("to ni zvok v znani obliki")
-                                                : problem.detail);
+                                                : soundTexts::because(problem.detail));
     case SoundProblemKind::TooLoud:
-        return QStringLiteral("%1: je glasnejši od -23 LUFS ali sega nad -1 dBTP (%2 LUFS, %3 "
-                              "dBTP); program ga predvaja tišje. Naredite ga z make.")
-            .arg(file)
-            .arg(problem.integratedLufs, 0, 'f', 1)
-            .arg(problem.truePeakDbtp, 0, 'f', 1);
+        return QStringLiteral("%1: zvok je glasnejši od −23 LUFS ali sega nad −1 dBTP (%2 LUFS, "
+                              "%3 dBTP); program ga predvaja tišje. Pripravite ga z ukazom "
+                              "bigletters-slike make.")
+            .arg(file, texts::figure(problem.integratedLufs, 1),
+                 texts::figure(problem.truePeakDbtp, 1));
     case SoundProblemKind::Silent:
         return QStringLiteral("%1: v njem ni glasu").arg(file);
     case SoundProblemKind::NoKey:
@@ -93,10 +127,9 @@ QString problems(const SoundReport &sounds)
 
 QString walkHeading(const QString &soundFolder, int letters, int skippedAsRecorded)
 {
-    QString heading = QStringLiteral("Snemanje glasov v %1: %2 črk. Pri vsaki povejte črko in "
+    QString heading = QStringLiteral("Snemanje glasov v %1: %2. Pri vsaki povejte črko in "
                                      "besedo, ko se izpiše »Snemam«.")
-                          .arg(printableName(soundFolder))
-                          .arg(letters);
+                          .arg(printableName(soundFolder), texts::letters(letters));
     if (skippedAsRecorded > 0)
         heading += QStringLiteral(" Že posnetih črk (%1) ne ponujam.").arg(skippedAsRecorded);
     return heading;
@@ -110,7 +143,7 @@ QString letterPrompt(int number, int all, QChar letter, const QString &word, con
     if (!word.isEmpty())
         prompt += QStringLiteral("  —  %1\nRecite: »%2«").arg(word, spoken);
     if (recordedBefore)
-        prompt += QStringLiteral("\n(Ta črka je že posneta; nov posnetek jo zamenja.)");
+        prompt += QStringLiteral("\n(Za to črko posnetek že obstaja; novi ga zamenja.)");
     return prompt;
 }
 
@@ -126,7 +159,7 @@ QString recordingNow()
 
 QString playingBack(double seconds)
 {
-    return QStringLiteral("Predvajam posnetek (%1 s) …").arg(seconds, 0, 'f', 1);
+    return QStringLiteral("Predvajam posnetek (%1 s) …").arg(texts::figure(seconds, 1));
 }
 
 QString noVoiceHeard()

@@ -2,6 +2,7 @@
 #include "slike_texts.h"
 
 #include "slike/printable_name.h"
+#include "texts/numbers.h"
 #include "texts/reasons.h"
 
 #include <QStringList>
@@ -59,6 +60,11 @@ QString unexpectedArgument(const QString &argument)
 QString missingArgument(const QString &what)
 {
     return QStringLiteral("manjka %1").arg(what);
+}
+
+QString countdownOutOfRange()
+{
+    return QStringLiteral("--countdown sprejme od 0 do 10 sekund");
 }
 
 QString failed(const QString &what)
@@ -122,11 +128,9 @@ QString problem(const FolderProblem &problem)
         return QStringLiteral("%1: nadomestne slike ni, tipke brez svoje slike ne pokažejo nič")
             .arg(file);
     case FolderProblemKind::Refused: {
-        QString line = QStringLiteral("%1: program je ne pokaže, ker %2")
-                           .arg(file, texts::reason(problem.refusal).because);
-        if (!problem.detail.isEmpty())
-            line += QStringLiteral(" (%1)").arg(printableName(problem.detail));
-        return line;
+        // the decoder's own words, in English, only in --json's "detail"
+        return QStringLiteral("%1: program je ne pokaže, ker %2")
+            .arg(file, texts::reason(problem.refusal).because);
     }
     case FolderProblemKind::Cut: {
         const double percent = 100.0 * problem.shown.width() * problem.shown.height() /
@@ -137,7 +141,7 @@ QString problem(const FolderProblem &problem)
             .arg(problem.size.height())
             .arg(problem.shown.width())
             .arg(problem.shown.height())
-            .arg(QString::number(percent, 'f', percent < 10 ? 1 : 0));
+            .arg(texts::figure(percent, percent < 10 ? 1 : 0));
     }
     case FolderProblemKind::NoKey:
         return QStringLiteral("%1: tega imena ne da nobena tipka").arg(file);

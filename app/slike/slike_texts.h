@@ -15,6 +15,7 @@ QString usage();
 QString badUsage(const QString &reason);
 QString unexpectedArgument(const QString &argument);
 QString missingArgument(const QString &what);
+QString countdownOutOfRange();
 // something went wrong that no rule foresaw: the run ends with this line
 QString failed(const QString &what);
 

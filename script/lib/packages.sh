@@ -16,8 +16,9 @@ build_packages+=(librsvg2-bin)
 build_packages+=(libebur128-dev libsndfile1-dev)
 # to say the sample voices at build time
 build_packages+=(espeak-ng)
-# the program's sound: Qt Multimedia to play, GStreamer to decode
-build_packages+=(qt6-multimedia-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)
+# the program's sound: libpulse to play, GStreamer to decode; the folder tool's recorder plays and
+# records through Qt Multimedia
+build_packages+=(libpulse-dev qt6-multimedia-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)
 # the test fixtures' PNG chunk checksums
 build_packages+=(zlib1g-dev)
 # for the program to look right: the metric twin of Times New Roman; WebP and TIFF pictures
@@ -25,8 +26,13 @@ run_packages=(fonts-liberation2 qt6-image-formats-plugins)
 # for the launcher: xrandr, xdg-user-dir, and the nested server where the screen cannot switch,
 # with xauth for its cookie
 run_packages+=(x11-xserver-utils xdg-user-dirs xserver-xephyr xauth)
+# for the launcher: gdbus, for the parent's notification of what a run could not give, and
+# gsettings, for GNOME's shortcuts that a keyboard hold does not stop
+run_packages+=(libglib2.0-bin)
 # the decoders of sounds: WAV, Ogg Vorbis and Opus (base), MP3 (good), AAC/M4A (libav)
 run_packages+=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
+# the client library of the sound server the program plays through
+run_packages+=(libpulse0)
 # to show the program and take its screenshot where there is no display
 sample_packages=(imagemagick xvfb xdotool)
 # for the fuzz target of the picture loader: one clang, and the fuzzer runtime of that same version
@@ -48,6 +54,8 @@ test_packages+=(espeak-ng ffmpeg jq)
 test_packages+=(pulseaudio pulseaudio-utils tmux gstreamer1.0-plugins-good gstreamer1.0-libav)
 # for the tests of the sound: a private sound server and its recorder, and makers of test sounds
 test_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
+# the recording matcher's cross-correlation through the FFT
+build_packages+=(libfftw3-dev)
 bench_packages+=(pulseaudio pulseaudio-utils ffmpeg espeak-ng)
 # libdbus's start of a bus for a display that has none, which the program must not set off
 test_packages+=(dbus-x11)
@@ -55,10 +63,16 @@ test_packages+=(dbus-x11)
 test_packages+=(weston qt6-wayland)
 # GNOME Shell on Wayland, headless, with its Xwayland; gsettings through dconf for its settings
 test_packages+=(gnome-shell xwayland libglib2.0-bin dconf-gsettings-backend dconf-service)
+# the notifications the shell is given, watched on its session bus
+test_packages+=(dbus-bin)
 # a file system of whole-second times on a loop image, for the picture cache's racy entries
 test_packages+=(e2fsprogs)
 # for the tests of the Wayland kiosk session: weston's kiosk shell, sway, and the X server in them
 test_packages+=(weston sway xwayland)
+# KDE Plasma's KWin on Wayland, headless, with its Xwayland, for the launcher's test there
+test_packages+=(kwin-wayland)
+# and keys through its fake input: the protocol, its scanner and the client library
+test_packages+=(plasma-wayland-protocols libwayland-bin libwayland-dev)
 # for the launcher's test on Xorg's own dummy driver, whose output lacks a 1024 x 768 mode
 test_packages+=(xserver-xorg-core xserver-xorg-video-dummy)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The family's picture folder: the README's five-minute recipe, word for word from a private home
-# folder, makes it and checks it, and the launcher shows it, on a desktop in each language.
+# The family's picture folder: the parents' guide's five-minute recipe, word for word from a
+# private home folder, makes it and checks it, and the launcher shows it, on a desktop in each
+# language.
 #   usage: family_folder.sh CASE SAMPLE_FOLDER   (SLIKE: the tool; BIGLETTERS: the program)
 #     slovenian  LANG=sl_SI.UTF-8, the Pictures folder named Slike: the recipe fills ~/Slike
 #     english    the Pictures folder ~/Pictures: the recipe fills ~/Pictures/Slike
@@ -13,7 +14,7 @@
 case=${1:?usage: $0 CASE SAMPLE_FOLDER}
 samples=${2:?usage: $0 CASE SAMPLE_FOLDER}
 slike=${SLIKE:?set SLIKE to bigletters-slike}
-readme=$(dirname "$0")/../../README.md
+guide=$(dirname "$0")/../../docs/starsi.md
 
 # the launcher as installed, beside the sample set, and the tool on PATH as the recipe calls it
 prefix=$work/prefix
@@ -64,15 +65,15 @@ convert -size 600x900 xc:blue "$home/fotke/banana.heic" 2>/dev/null ||
 picture "$home/fotke/IMG_0042.HEIC" 600x900 magenta
 convert -size 600x900 xc:yellow "$home/fotke/zvezda.png"
 
-# recipe_step NUMBER: the commands of that step of the README's recipe, its code block with the
+# recipe_step NUMBER: the commands of that step of the guide's recipe, its code block with the
 # lines joined where they go on
 recipe_step() {
-    sed -n '/^## Preparing pictures/,/^## /p' "$readme" |
+    sed -n '/^## Mapa s slikami v petih minutah/,/^## /p' "$guide" |
         sed -n "/^$1\\. /,/^[0-9]\\. /p" | sed -n "/^ *\`\`\`sh\$/,/^ *\`\`\`\$/p" | sed '/```/d' |
         sed -e :a -e '/\\$/N; s/\\\n//; ta'
 }
 make_commands=$(recipe_step 2)
-check "the README's recipe has a make command" grep -q '^ *bigletters-slike make ' <<<"$make_commands"
+check "the guide's recipe has a make command" grep -q '^ *bigletters-slike make ' <<<"$make_commands"
 
 launch() {
     # the installed launcher, with the program under test in place of an installed one

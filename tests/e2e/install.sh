@@ -31,10 +31,18 @@ metainfo=$share/metainfo/$id.metainfo.xml
 check "the AppStream data has a content rating, a screenshot and a release" \
     all_of grep -q '<content_rating type="oars-1.1"' "$metainfo" -- \
     grep -q '<screenshot' "$metainfo" -- grep -q '<release ' "$metainfo"
+check "the AppStream data has its summary and description in Slovenian as well" \
+    all_of grep -q '<summary xml:lang="sl">' "$metainfo" -- \
+    test "$(grep -c '<p xml:lang="sl">' "$metainfo")" -ge 2
 # groff_warnings MAN_PAGE: what groff says of the compressed page, strict about warnings
 groff_warnings() { zcat "$1" | groff -ww -man -z 2>&1; }
 check "the man page is in section 6 and groff has no warnings about it" \
     test -z "$(groff_warnings "$share/man/man6/bigletters.6.gz")"
+check "the Slovenian man pages are installed for a Slovenian locale, without groff warnings" \
+    all_of test -z "$(groff_warnings "$share/man/sl/man6/bigletters.6.gz")" -- \
+    test -z "$(groff_warnings "$share/man/sl/man6/bigletters-slike.6.gz")" -- \
+    zgrep -q 'posnemi' "$share/man/sl/man6/bigletters-slike.6.gz" -- \
+    zgrep -q '^\.so man6/bigletters.6' "$share/man/sl/man6/bigletters-launch.6.gz"
 # file_type_is FILE TEXT: file(1) says TEXT of FILE
 file_type_is() { file "$1" | grep -q "$2"; }
 check "the icon is a scalable SVG and a 48 x 48 PNG" \
@@ -56,8 +64,8 @@ for package in libqt6widgets6 libqt6gui6 libjpeg62-turbo libc6 fonts-liberation2
     xdg-user-dirs qt6-image-formats-plugins; do
     check "the package depends on $package" has_package "$package"
 done
-check "the package recommends the nested server and xauth, a kiosk compositor and Xwayland" \
-    test "$(dpkg-deb -f "$deb" Recommends)" = "xserver-xephyr, xauth, weston | sway, xwayland"
+check "the package recommends the nested server and xauth, a kiosk compositor, Xwayland and gdbus" \
+    test "$(dpkg-deb -f "$deb" Recommends)" = "xserver-xephyr, xauth, weston | sway, xwayland, libglib2.0-bin"
 contents=$(dpkg-deb -c "$deb")
 check "the package installs the launcher under /usr" grep -q ' ./usr/bin/bigletters-launch$' <<<"$contents"
 

@@ -25,7 +25,7 @@ start_program "$folder" nowait
 window=$(wait_for_window Form1 5) || true
 wait_until "the window to cover the screen" \
     shows_now screen_shows Form1.top_right=background Form1.bottom_right=background || true
-without_grab='Tipkovnico drži drug program'
+without_grab='Tipkovnico drži drug program, zato jo program pusti pri miru'
 
 # keyboard_taken: the holder, tried again for no time, finds the keyboard grabbed
 keyboard_taken() {

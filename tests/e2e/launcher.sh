@@ -40,12 +40,24 @@
 #                     screen back; hung_restore: the launcher tries again itself, and so it
 #                     does in unconfirmed_restore, where the first call says it put the screen
 #                     back and did not
+#     late_switch     the launcher killed outright while a slow switch (a stand-in that keeps
+#                     the mode in a file) is on its way: the watchdog ends it before it puts the
+#                     screen back, so that it never lands after; stale_late_switch: the launcher
+#                     killed with its watchdog, the next start ends the switch before it lands
 #     quiet           --quiet reaches the program
+#     told            a run that fell short (a folder of no pictures, and a stand-in program
+#                     that reports no sound) tells the parent in one notification, through a
+#                     notification service of the test's own on a private session bus, and in
+#                     the journal (a stand-in logger); told_keyboard: the real program, whose
+#                     keyboard another client holds, tells it as well; all_well: a run that gave
+#                     everything tells nothing
 #     wayland         in a Wayland session whose X server is not Xwayland (a 1600 x 1200 Xephyr,
 #                     its output named as Xephyr names it): a nested server, the screen untouched
 #     xwayland        in a Wayland session on Xwayland (a 1024 x 768 Xephyr whose output a
 #                     stand-in xrandr names XWAYLAND0): the program on the display itself, which
 #                     asks for its mode there, and no xrandr call but the query
+#     kde             the same on KDE Plasma (XDG_CURRENT_DESKTOP=KDE), whose KWin would show the
+#                     program at the output's size: a nested server instead
 #     display_gone    the X server goes away under the program
 #     unknown_option  a message, status 2 and the screen unchanged
 #     no_xrandr       the same without xrandr
@@ -143,6 +155,39 @@ mode_gone() {
     return 1
 }
 
+# start_notifications: a private session bus with the test's notification service on it, which
+# logs what it is given to $work/notifications; and a stand-in logger on PATH, which logs its
+# arguments to $work/logged
+start_notifications() {
+    mkfifo "$work/busfd"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/busfd" 2>"$work/bus.log" &
+    pids+=($!)
+    read -r -t 10 DBUS_SESSION_BUS_ADDRESS <"$work/busfd" || { echo "no session bus" >&2; exit 2; }
+    export DBUS_SESSION_BUS_ADDRESS
+    "${FAKE_NOTIFICATIONS:?set FAKE_NOTIFICATIONS to the fake notification service}" \
+        >"$work/notifications" &
+    pids+=($!)
+    wait_until "the notification service" grep -q ready "$work/notifications" || exit 2
+    mkdir -p "$work/bin"
+    printf '%s\n' '#!/usr/bin/env bash' "echo \"\$*\" >>$work/logged" >"$work/bin/logger"
+    chmod +x "$work/bin/logger"
+    export PATH=$work/bin:$PATH
+}
+
+# notifications: the notifications the service was given, one a line
+notifications() { grep '^Notify ' "$work/notifications" || true; }
+one_notification() {
+    [ "$(notifications | wc -l)" = 1 ] && return 0
+    echo "the service was given $(notifications | wc -l) notifications: $(notifications)" >&2
+    return 1
+}
+# notification_says TEXT: the one notification's body holds TEXT
+notification_says() {
+    notifications | grep -qF -- "$1" && return 0
+    echo "the notification does not say »$1«: $(notifications)" >&2
+    return 1
+}
+
 # launcher_ended SECONDS: polls until the launcher has ended, and sets exit_status
 launcher_ended() {
     exit_status=running
@@ -190,7 +235,7 @@ launcher_killed_outright() {
         all_of screen_is 1024x768 -- state_recorded
     start_launcher
     check_eventually "the next launcher says it puts the earlier screen back" \
-        grep -q 'vračam zaslon' "$work/stderr"
+        grep -q 'zaganjalnik vrača zaslon' "$work/stderr"
 }
 
 # checks_put_back STATUS: the launcher ended with STATUS and the screen is 1600 x 1200 again
@@ -565,6 +610,65 @@ XRANDR
     check_eventually "no state is left behind" no_state_left
     check_eventually "no program runs" no_window_titled Form1
     ;;
+late_switch | stale_late_switch)
+    start_x 1024x768
+    # a screen of 1600 x 1200 whose switch to 1024 x 768 lands two seconds after it is asked for;
+    # the call that asks for it leaves its process id in the mark switching, and each that lands
+    # one in the marks landed
+    stand_in_xrandr <<'XRANDR'
+mode_file=$marks/mode
+[ -e "$mode_file" ] || echo 1600x1200 >"$mode_file"
+case " $* " in
+" --query " | " --verbose ")
+    mode=$(cat "$mode_file")
+    echo "Screen 0: minimum 320 x 200, current ${mode/x/ x }, maximum 16384 x 16384"
+    echo "default connected primary $mode+0+0 (normal left inverted right x axis y axis) 0mm x 0mm"
+    for listed in 1600x1200 1024x768; do
+        echo "   $listed     60.00$([ "$listed" != "$mode" ] || echo '*')"
+    done
+    ;;
+*" --mode 1024x768 "*)
+    echo $$ >"$marks/switching"
+    sleep 2
+    echo 1024x768 >"$mode_file"
+    echo "landed $$" >>"$marks/landed"
+    ;;
+*" --mode "*)
+    while [ "$1" != --mode ]; do shift; done
+    echo "$2" >"$mode_file"
+    ;;
+esac
+XRANDR
+    export PATH=$work/bin:$PATH
+    # stand_in_gone: no call of the stand-in runs any more, so none can land later
+    stand_in_gone() { ! pgrep -f "$work/bin/xrandr" >/dev/null || { echo "a switch still runs" >&2 && return 1; }; }
+    if [ "$case" = late_switch ]; then
+        start_launcher
+        check_eventually "the launcher asks for the switch" marked switching
+        kill -KILL "$app"
+        check_eventually "the watchdog puts the screen back" no_state_left
+    else
+        # the launcher killed with its watchdog, in their process group, which the switch's
+        # timeout has left; then the next start, with a program that ends at once
+        setsid bash "$launcher" --folder "$folder" >"$work/first.stdout" 2>"$work/first.stderr" &
+        group=$!
+        pids+=("$group")
+        check_eventually "the first launcher asks for the switch" marked switching
+        first=$(cat "$work/marks/switching")
+        kill -KILL -- "-$group"
+        printf '%s\n' '#!/usr/bin/env bash' 'exit 0' >"$work/ends"
+        chmod +x "$work/ends"
+        BIGLETTERS=$work/ends start_launcher
+        launcher_ended 30
+        check "the next launcher ends with status 0" test "$exit_status" = 0
+        check "it says it puts the earlier screen back" grep -q 'zaganjalnik vrača zaslon' "$work/stderr"
+    fi
+    check_within 10 "no switch is left on its way" stand_in_gone
+    if [ "$case" = stale_late_switch ]; then
+        check "the first launcher's switch never landed" not grep -qx "landed $first" "$work/marks/landed"
+    fi
+    check "the screen is 1600 x 1200, as it was" test "$(cat "$work/marks/mode")" = 1600x1200
+    ;;
 quiet)
     start_xephyr 1600x1200
     # a stand-in program that tells its arguments
@@ -575,13 +679,66 @@ quiet)
     check "the launcher ends with the program's status 0" test "$exit_status" = 0
     check "the program got --quiet" test "$(cat "$work/arguments")" = --quiet
     ;;
+told)
+    start_x 1024x768
+    start_notifications
+    mkdir -p "$work/unprepared/Slike"
+    # a stand-in program that had no sound server
+    cat >"$work/silent" <<'PROGRAM'
+#!/usr/bin/env bash
+echo no-sound >>"$BIGLETTERS_REPORT"
+PROGRAM
+    chmod +x "$work/silent"
+    folder=$work/unprepared
+    BIGLETTERS=$work/silent start_launcher
+    launcher_ended 10
+    check "the launcher ends with the program's status 0" test "$exit_status" = 0
+    check_within 10 "the parent gets one notification" one_notification
+    check "from bigletters, of normal urgency, titled as a shortfall" \
+        notification_says "Notify bigletters 1 Program bigletters je tekel z omejitvami|"
+    check "it says the folder has no pictures" notification_says "v njeni mapi Slike ni slik za tipke"
+    check "it says the program ran silent" notification_says "Program je tekel brez zvoka"
+    check "and what to do about it" notification_says "preverite, ali je zvok vklopljen"
+    check "the journal has both" all_of grep -q "^-t bigletters -- .*ni slik za tipke" "$work/logged" \
+        -- grep -q "^-t bigletters -- program je tekel brez zvoka" "$work/logged"
+    ;;
+told_keyboard)
+    start_x 1024x768
+    start_notifications
+    "${KEYBOARD_HOLDER:?set KEYBOARD_HOLDER}" 600 >"$work/holder.log" &
+    pids+=($!)
+    wait_until "the other client's grab" grep -q held "$work/holder.log" || exit 2
+    start_launcher --quiet
+    check_within 30 "the program gives up the keyboard" \
+        grep -q "Tipkovnico drži drug program" "$work/stderr"
+    click hot_spot 2
+    launcher_ended 10
+    check "the launcher ends with status 0" test "$exit_status" = 0
+    check_within 10 "the parent gets one notification" one_notification
+    check "it says the keyboard was not held" \
+        notification_says "Program ni mogel zadržati tipkovnice"
+    check "the journal has it" grep -q "^-t bigletters -- program ni mogel zadržati" "$work/logged"
+    ;;
+all_well)
+    start_x 1024x768
+    start_notifications
+    start_launcher --quiet
+    program_fills_screen
+    click hot_spot 2
+    launcher_ended 10
+    check "the launcher ends with status 0" test "$exit_status" = 0
+    check "the parent gets no notification" test -z "$(notifications)"
+    check "the journal gets nothing" test ! -e "$work/logged"
+    ;;
 wayland)
     start_xephyr 1600x1200
     WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland start_launcher
     centre_layout
     nested_server_shows_program "the program shows on a nested screen"
     check "the screen is as it was" screen_is 1600x1200
-    check "standard error says why" grep -q 'to je seja Wayland' "$work/stderr"
+    check "standard error says why, and what the launcher does" grep -qF \
+        'to je seja Wayland, katere zaslona od tu ni mogoče preklopiti, zato se program pokaže na vgnezdenem zaslonu' \
+        "$work/stderr"
     click hot_spot 2
     wait_for_exit
     check "the hot spot ends it with status 0" test "$exit_status" = 0
@@ -599,6 +756,24 @@ XRANDR
     check "no nested server runs" not pgrep -P "$app" -f bigletters-host
     check "the launcher says nothing of a nested screen" not grep -q vgnezden "$work/stderr"
     check "xrandr is only asked what there is" not test -e "$work/marks/calls"
+    click hot_spot 2
+    wait_for_exit
+    check "the hot spot ends it with status 0" test "$exit_status" = 0
+    ;;
+kde)
+    start_xephyr 1600x1200
+    stand_in_xrandr <<'XRANDR'
+case $* in
+--query) $real "$@" | sed 's/^default /XWAYLAND0 /' ;;
+*) echo "$*" >>"$marks/calls" && exit 1 ;;
+esac
+XRANDR
+    WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE PATH=$work/bin:$PATH \
+        start_launcher
+    centre_layout
+    nested_server_shows_program "the program shows on a nested screen"
+    check "standard error says why" grep -q 'to je seja KDE Plasma' "$work/stderr"
+    check "the screen is as it was" screen_is 1600x1200
     click hot_spot 2
     wait_for_exit
     check "the hot spot ends it with status 0" test "$exit_status" = 0
@@ -638,6 +813,9 @@ unknown_option | no_xrandr)
     wait_for_exit
     check "the launcher ends with status 2" test "$exit_status" = 2
     check "standard error says: $message" grep -qF "bigletters-launch: $message" "$work/stderr"
+    [ "$case" != unknown_option ] ||
+        check "and what each option does" grep -qF -- '--quiet        program ne predvaja zvokov' \
+            "$work/stderr"
     check "the screen is unchanged" screen_is 1600x1200
     check "no program was started" no_window_titled Form1
     ;;

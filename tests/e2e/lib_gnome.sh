@@ -92,7 +92,8 @@ rectangle() {
 
 # start_gnome: a session bus, a system bus of its own (the shell asks it for logind and others,
 # which are not there), the shell, its Xwayland and the helper; exports DISPLAY, XAUTHORITY and
-# WAYLAND_DISPLAY as a GNOME session has them. Every step waits for what it needs, to 20 s.
+# WAYLAND_DISPLAY as a GNOME session has them. Every step waits for what it needs, to 20 s on an
+# idle machine (see load_seconds).
 start_gnome() {
     local began
     began=$(x_clock)
@@ -120,7 +121,8 @@ start_gnome() {
             { echo "gsettings cannot set org.gnome.desktop.$setting" >&2; exit 2; }
     done
 
-    gnome-shell --headless --wayland --virtual-monitor "${output_width}x$output_height" \
+    # its shortcuts in the log, which tells when mutter gives the shell its shortcuts back
+    MUTTER_DEBUG=keybindings gnome-shell --headless --wayland --virtual-monitor "${output_width}x$output_height" \
         --wayland-display "bigletters-test-$BIGLETTERS_GNOME_RUN" >"$work/shell.log" 2>&1 &
     shell=$!
     pids+=("$shell")
@@ -131,17 +133,30 @@ start_gnome() {
     coproc desktop { exec "$gnome_desktop" 2>"$work/desktop.log"; }
     pids+=("$desktop_PID")
     local ready=
-    read -r -t 20 ready <&"${desktop[0]}" || true
+    read -r -t "$(load_seconds 20)" ready <&"${desktop[0]}" || true
     [ "$ready" = ready ] || { cat "$work/desktop.log" >&2; gnome_broken; }
     # the shell opens its overview at the start; a test starts from the desktop
     gnome_wait "the overview to close" overview_closed_now || gnome_broken
     echo "the shell is ready after $((($(x_clock) - began) / 1000)) ms"
 }
 
-gnome_wait() { # gnome_wait DESCRIPTION COMMAND...: as wait_until, to 20 s
+# load_seconds SECONDS: a deadline of SECONDS on an idle machine, and as many times that as the
+# load is over the processors on a busy one, to six times: a shell that starts beside a full
+# suite's builds and servers takes that much longer to come up and to draw
+load_seconds() {
+    local load times processors
+    read -r load _ </proc/loadavg
+    processors=$(nproc)
+    times=$(((${load%.*} + processors - 1) / processors))
+    [ "$times" -ge 1 ] || times=1
+    [ "$times" -le 6 ] || times=6
+    echo $(($1 * times))
+}
+
+gnome_wait() { # gnome_wait DESCRIPTION COMMAND...: as wait_until, to 20 s on an idle machine
     local what=$1
     shift
-    poll_until 20 quietly "$@" && return 0
+    poll_until "$(load_seconds 20)" quietly "$@" && return 0
     echo "gave up waiting for $what" >&2
     return 1
 }
@@ -200,7 +215,7 @@ overview_closed_now() {
 # keysym NAME: the X keysym of a key name as xdotool spells it, for the keys the tests press
 declare -A keysyms=(
     [super]=0xffeb [alt]=0xffe9 [ctrl]=0xffe3 [shift]=0xffe1 [Tab]=0xff09 [Escape]=0xff1b
-    [space]=0x20 [Return]=0xff0d [F4]=0xffc1 [Menu]=0xff67 [Delete]=0xffff
+    [space]=0x20 [Return]=0xff0d [F2]=0xffbf [F4]=0xffc1 [Menu]=0xff67 [Delete]=0xffff
 )
 keysym() {
     if [ -n "${keysyms[$1]:-}" ]; then

@@ -83,6 +83,9 @@ if [ "$case" = no_server ]; then
     check "standard error gives the reason in Slovenian" \
         grep -q 'bigletters-host: .*program Xephyr, ki bi ga pokazal na sredini zaslona, pa ni nameščen' \
         "$work/stderr"
+    check "and what the parent can do" \
+        grep -qF 'Prijavite otroka v sejo »bigletters (otroška seja)« ali pa program zaženite' \
+        "$work/stderr"
     box_answered_ends_with_1
     finish
     exit

@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM="offscreen:configfile=$tests/widget/screen-1024x768.json"
 start_program "$folder" nowait
 # no screen to take shots of: wait_until polls the standard error alone
 check "it says so on standard error" \
-    wait_until "the line" said_times 1 'ne more zadržati tipkovnice'
+    wait_until "the line" said_times 1 'ne more niti zadržati tipkovnice niti ustaviti'
 check "the program runs on" program_alive
 check "with no other line on standard error" said_times 1 '^bigletters:'
 finish

@@ -4,7 +4,7 @@
 # the prompts appear, recording from a real PulseAudio server of its own whose default
 # microphone is fed a voice from a WAV file; what it plays back goes to a second sink, recorded
 # too. Each made sound is measured with ffmpeg's EBU R128 meter.
-#   posnemi.sh alphabet | choices | no_microphone
+#   posnemi.sh alphabet | choices | replaces | no_microphone
 . "$(dirname "$0")/lib.sh"
 
 slike=${SLIKE:?set SLIKE to bigletters-slike}
@@ -132,8 +132,34 @@ choices)
     check "posnemi ends with status 0 on q" ended_with 0
     check "the letter without a sound comes first" grep -q '^\[1/3\]  B b' "$work/out"
     check "the recorded ones come after it" grep -q '^\[2/3\]  A a' "$work/out"
-    check "and are said to be recorded" grep -q "Ta črka je že posneta" "$work/out"
+    check "and are said to be recorded" grep -q "Za to črko posnetek že obstaja" "$work/out"
     check "quitting keeps what was there" test "$(sha256sum "$work/Zvoki/a.ogg")" = "$before"
+    ;;
+replaces)
+    # a take of č from a phone, č.m4a, which the name rules pick before a new č.ogg: the new
+    # take that posnemi announces as replacing it must be what č plays
+    start_sound_server microphone
+    feed_voice "če ... čebela"
+    mkdir -p "$work/Zvoki"
+    ffmpeg -loglevel error -y -i "$work/voice.wav" -c:a aac -f ipod "$work/Zvoki/č.m4a"
+    before=$(sha256sum <"$work/Zvoki/č.m4a")
+    walk č
+    answer 1 Enter
+    check "posnemi ends with status 0" ended_with 0
+    check "it said the take replaces the letter's sound" grep -q "novi ga zamenja" "$work/out"
+    check "č is recorded" at_target "$work/Zvoki/č.ogg"
+    check "the old take is no longer where the keys find it" test ! -e "$work/Zvoki/č.m4a"
+    check "it is whole in Zvoki/stari" test "$(sha256sum <"$work/Zvoki/stari/č.m4a")" = "$before"
+    check "posnemi says where it went" \
+        grep -qF "prejšnji zvok $work/Zvoki/č.m4a je zdaj $work/Zvoki/stari/č.m4a;" "$work/out"
+    "$slike" check --json "$work/Slike" >"$work/check.json" || true
+    # (the $key in single quotes is jq's own variable)
+    # shellcheck disable=SC2016
+    for key in č Č; do
+        check "$key plays the new take, as check tells the program's rules" \
+            jq -e --arg key "$key" '.keys[] | select(.key == $key) | .sound == "č.ogg"' \
+            "$work/check.json"
+    done
     ;;
 no_microphone)
     start_sound_server

@@ -51,6 +51,8 @@ done
 status_of "$slike" check "$bad" >/dev/null
 check "the table names the refused file and the reason" \
     grep -q "t.jpg: program je ne pokaže, ker datoteka ni slika v znani obliki" "$work/out"
+check "in the program's words alone: the decoder's English is for --json" \
+    grep -qx -- "- t.jpg: program je ne pokaže, ker datoteka ni slika v znani obliki" "$work/out"
 check "the table tells the placeholder is missing" \
     grep -q "Nadomestne slike empty.jpg ni mogoče pokazati: datoteka ne obstaja" "$work/out"
 check "the table shows a's own picture" grep -qE '^a +svojo sliko +a.jpg$' "$work/out"
@@ -61,6 +63,11 @@ check "check without a folder looks at the family's folder" \
     grep -qF "\"folder\": \"$work/bad/Slike\"" "$work/out"
 check "bad usage ends with status 2" test "$(status_of "$slike" check --bogus)" = 2
 check "no command is bad usage too" test "$(status_of "$slike")" = 2
+check "which names every command" grep -qF "manjka ukaz: check, make ali posnemi." "$work/err"
+check "a countdown out of range is bad usage" \
+    test "$(status_of "$slike" posnemi --countdown 99)" = 2
+check "which says what --countdown takes" \
+    grep -qF "Napačna uporaba: --countdown sprejme od 0 do 10 sekund." "$work/err"
 # a sanitizer's runtime would otherwise insist on being loaded before the preloaded library
 check "a system without the code page ends check with status 1" test "$(
     LD_PRELOAD=$without_code_page ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \

@@ -3,8 +3,9 @@
 # bigletters-slike make on voice recordings as parents bring them: a phone's M4A, MP3, Ogg, WAV,
 # one with a long silence before the voice, one clipped, one 10 s long, a quiet Opus. Each is
 # measured afterwards with ffmpeg's own EBU R128 meter, not with the tool's: its loudness, its
-# true peak, its length; and the write is safe: nothing overwritten, no file written through a
-# link.
+# true peak, its length; the write is safe: nothing overwritten, no file written through a
+# link; what make says it made is what the letter's keys play, by the name rules as check
+# tells them, the files in its way moved aside whole; and check calls a refused sound's key silent.
 . "$(dirname "$0")/lib.sh"
 
 slike=${SLIKE:?set SLIKE to bigletters-slike}
@@ -142,13 +143,17 @@ json=$(cat "$work/out")
 # (the $names in single quotes are jq's own variables, not the shell's)
 # key | what it plays
 # shellcheck disable=SC2016
-for row in "a|a.ogg" "b|b.ogg" "m|m.mp3" "n|n.wav"; do
+for row in "a|a.ogg" "b|b.ogg" "n|n.wav"; do
     IFS='|' read -r key file <<<"$row"
     check "--json: $key plays $file" \
-        jq -e --arg key "$key" --arg file "$file" '.keys[] | select(.key == $key) | .sound == $file' <<<"$json"
+        jq -e --arg key "$key" --arg file "$file" '.keys[] | select(.key == $key) | .sound == $file and .says == "sound"' <<<"$json"
 done
 check "--json: a key without a sound plays none" \
     jq -e '.keys[] | select(.key == "r") | has("sound") | not' <<<"$json"
+check "--json: a key whose sound cannot play is silent, the file and why given" \
+    jq -e '.keys[] | select(.key == "m") | (has("sound") | not) and .says == "silent" and
+        .refusedSound.file == "m.mp3" and .refusedSound.kind == "cannot-play" and
+        .refusedSound.detail == "datoteka ni zvok"' <<<"$json"
 # file | kind of problem
 # shellcheck disable=SC2016
 for row in "m.mp3|cannot-play" "n.wav|too-loud" "zapiski.wav|no-key"; do
@@ -163,6 +168,91 @@ status_of "$slike" check "$pictures" >/dev/null
 check "the table shows a's sound" grep -qE '^a +.* zvok a\.ogg$' "$work/out"
 check "the table shows a key without a sound as silent" grep -qE '^r +.* tiho$' "$work/out"
 check "the table tells the sound that cannot play" grep -q "m.mp3: program ga ne predvaja" "$work/out"
-check "the table tells the loud sound" grep -q "n.wav: je glasnejši" "$work/out"
+check "the table shows the key whose sound cannot play as silent, and why" \
+    grep -qE '^m +.* tiho \(m\.mp3: datoteka ni zvok\)$' "$work/out"
+check "the table tells the loud sound, its figures with a decimal comma and a minus sign" \
+    grep -qE "n.wav: zvok je glasnejši od −23 LUFS .*\((−)?[0-9]+,[0-9] LUFS, (−)?[0-9]+,[0-9] dBTP\)" "$work/out"
+
+# -- what make says it made is the sound its letter's keys play: the files the name rules
+# would pick before it (SoundFolder) stop make, and --force moves them aside, never deleted
+ffmpeg -loglevel error -stream_loop -1 -i "$sources/voice.wav" -t 45 -c:a aac -f ipod \
+    "$sources/long.m4a"
+c_nfd=$(printf 'c\xcc\x8c') # č as a Mac names it
+# letter | its capital | the files there before, the one make without --force names first
+rows=(
+    "h|H|h.m4a"            # 45 s: the program refuses it, and h was silent after make --force
+    "č|Č|č.m4a $c_nfd.wav" # an older take, and one with its name from a Mac
+    "k|K|K.ogg k.OGG"      # the capital key's, and one with the extension in capitals
+)
+shadowed="$work/shadowed"
+mkdir -p "$shadowed/Slike"
+for row in "${rows[@]}"; do
+    IFS='|' read -r letter _ files <<<"$row"
+    mkdir -p "$shadowed/Zvoki"
+    for file in $files; do
+        if [ "$letter" = h ]; then cp "$sources/long.m4a" "$shadowed/Zvoki/$file"; else
+            cp "$sources/cvet.ogg" "$shadowed/Zvoki/$file"; fi
+    done
+done
+status_of "$slike" check --json "$shadowed/Slike" >/dev/null
+check "check: h, its 45 s sound refused, is silent, as the program plays it" \
+    jq -e '.keys[] | select(.key == "h") | (has("sound") | not) and .refusedSound.file == "h.m4a"' \
+    "$work/out"
+status_of "$slike" check "$shadowed/Slike" >/dev/null
+check "check's table: h is silent because h.m4a is too long" \
+    grep -qE '^h +.* tiho \(h\.m4a: zvok je daljši od 30 s\)$' "$work/out"
+# a link planted where h.m4a would go aside is neither followed nor replaced
+mkdir -p "$shadowed/Zvoki/stari"
+ln -s "$work/victim" "$shadowed/Zvoki/stari/h.m4a"
+# (the $names in single quotes are jq's own variables)
+# shellcheck disable=SC2016
+plays() { # plays KEY FILE: check --json says the key plays that file of Zvoki
+    status_of "$slike" check --json "$shadowed/Slike" >/dev/null
+    jq -e --arg key "$1" --arg file "$2" '.keys[] | select(.key == $key) | .sound == $file' \
+        "$work/out" >/dev/null
+}
+for row in "${rows[@]}"; do
+    IFS='|' read -r letter capital files <<<"$row"
+    first=${files%% *}
+    declare -A before=()
+    for file in $files; do before[$file]=$(checksum "$shadowed/Zvoki/$file"); done
+    check "$letter over $files: make without --force refuses" \
+        test "$(status_of "$slike" make --into "$shadowed/Slike" "$letter=$sources/drevo.wav")" = 1
+    check "$letter over $files: and names the file the key plays" \
+        grep -qF "zvok te črke je že $shadowed/Zvoki/$first" "$work/err"
+    check "$letter over $files: nothing is written" test ! -e "$shadowed/Zvoki/$letter.ogg"
+    check "$letter over $files: make --force makes it" \
+        test "$(status_of "$slike" make --force --into "$shadowed/Slike" "$letter=$sources/drevo.wav")" = 0
+    cp "$work/out" "$work/forced"
+    check "$letter over $files: $letter plays the new file" plays "$letter" "$letter.ogg"
+    check "$letter over $files: $capital plays it too" plays "$capital" "$letter.ogg"
+    for file in $files; do
+        aside="$shadowed/Zvoki/stari/$file"
+        [ "$letter$file" = hh.m4a ] && aside="$shadowed/Zvoki/stari/h-2.m4a"
+        check "$letter over $files: $file is moved aside" test ! -e "$shadowed/Zvoki/$file"
+        check "$letter over $files: make says where $file went" \
+            grep -qF "prejšnji zvok $shadowed/Zvoki/$file je zdaj $aside;" "$work/forced"
+        check "$letter over $files: $file is whole there" \
+            test "$(checksum "$aside")" = "${before[$file]}"
+    done
+    unset before
+done
+check "the link planted in the way is still a link" test -L "$shadowed/Zvoki/stari/h.m4a"
+check "and the file it names is untouched" grep -qx "someone else's file" "$work/victim"
+status_of "$slike" check "$shadowed/Slike" >/dev/null
+check "check does not call the files aside sounds no key plays" not grep -q "stari" "$work/out"
+
+# an aside folder that is a link is not followed: the new sound is written, and make says the
+# key still plays the old one
+linked="$work/linked"
+mkdir -p "$linked/Slike" "$linked/Zvoki" "$work/elsewhere"
+cp "$sources/cvet.ogg" "$linked/Zvoki/t.m4a"
+ln -s "$work/elsewhere" "$linked/Zvoki/stari"
+check "make --force with a link for the aside folder ends with status 1" \
+    test "$(status_of "$slike" make --force --into "$linked/Slike" "t=$sources/drevo.wav")" = 1
+check "and says the key still plays the old file" \
+    grep -qF "tipka še predvaja $linked/Zvoki/t.m4a" "$work/err"
+check "which stays where it was" test -f "$linked/Zvoki/t.m4a"
+check "and nothing went through the link" test -z "$(ls -A "$work/elsewhere")"
 
 finish

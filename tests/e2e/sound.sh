@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The keys' sounds on the real program, heard through a real PulseAudio: each format and the
 # picture folder's name rules, a new key cutting the old sound, a key without a sound adding
-# silence, a sound added while the program runs, --quiet, no server at all, and a server that
-# dies while the program runs. CASE is one of formats, cuts, added, quiet, no_server,
-# server_killed.
+# silence, a sound added while the program runs, --quiet, no server at all, a server that
+# dies while the program runs and comes back, one that comes late, a cut without a click, and
+# the hot spot while sounds decode. CASE is one of formats, cuts, added, quiet, no_server,
+# server_killed, late_server, no_click, exit_decoding.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_sound.sh"
 
@@ -44,6 +45,32 @@ earlier() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # say LETTER: the key, then up to a second for its sound
 say() { key "$1" && poll_until 1 quietly heard "$1"; }
+
+# cut_without_click FROM_S NAME: the first cut after that time, by NAME's sound, steps from one
+# sample to the next no further than the cut sound's own largest step in the 200 ms before (a cut
+# to silence in one sample steps several times as far)
+cut_without_click() {
+    local cut own correlation
+    read -r cut own correlation < <("$sound_match" cut "$work/recording.raw" "$1" "$work/$2.raw")
+    echo "the cut by $2 steps $cut at most, the sound cut $own (found at $correlation)" >&2
+    awk -v c="$correlation" -v w="$same_wave" 'BEGIN { exit !(c >= w) }' || return 1
+    # 1 % over the sound's own, for the recording's 16-bit rounding
+    awk -v cut="$cut" -v own="$own" 'BEGIN { exit !(cut <= own * 1.01) }' && return 0
+    keep_recording
+    return 1
+}
+
+# slow_sound FILE: a WAV file of 4 000 noise samples at one sample a second, which takes the
+# decoder long to bring to 48 kHz
+slow_sound() {
+    # le32 N: N as four bytes, the least significant first, in printf's escapes
+    le32() { printf '\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24)); }
+    {
+        printf '%b' "RIFF$(le32 4036)WAVEfmt $(le32 16)\x01\x00\x01\x00$(le32 1)$(le32 2)"
+        printf '%b' "\x02\x00\x10\x00data$(le32 4000)"
+        head -c 4000 /dev/urandom
+    } >"$1"
+}
 
 start_x 1024x768
 case $case in
@@ -158,11 +185,63 @@ server_killed)
     key a b a
     check_eventually "keys go on as ever" screen_shows picture_corner=red
     check "told once only" test "$(grep -c '^bigletters: Zvok ni na voljo' "$work/stderr")" -eq 1
-    # a server started again: the next keys find it, after the few seconds between tries
+    # a server started again, after keys that each tried it in vain: the next key is heard
     start_sound_server
     start_recording
-    check "a server started again is heard" poll_until 10 say a
-    check "and its return is told" grep -q '^bigletters: Zvok je spet na voljo' "$work/stderr"
+    key a
+    hear_eventually "a server started again is heard at the next key" a
+    check "its return is told once" poll_until 5 told_once '^bigletters: Zvok je spet na voljo'
+    check "and the loss was told once" told_once '^bigletters: Zvok ni na voljo'
+    ;;
+late_server)
+    # the program starts before its session's sound server, which comes two seconds on
+    export PULSE_SERVER="unix:$sound_socket"
+    started=$(x_clock)
+    start_program "$folder"
+    key a
+    check "the missing server is told" poll_until 10 told_once '^bigletters: Zvok ni na voljo'
+    poll_until 3 test "$(x_clock)" -ge $((started + 2000000)) || true
+    start_sound_server
+    start_recording
+    key b
+    hear_eventually "the next key after the server came is heard" b
+    check "its coming is told once" poll_until 5 told_once '^bigletters: Zvok je spet na voljo'
+    check "and the missing server was told once" told_once '^bigletters: Zvok ni na voljo'
+    ;;
+no_click)
+    # l a steady tone, with no pause to fall in: a cut anywhere in it clicks unless faded
+    ffmpeg -v error -y -f lavfi -i "aevalsrc=0.5*sin(2*PI*440*t):s=48000:d=6" "$folder/Zvoki/l.wav"
+    start_sound_server
+    start_recording
+    start_program "$folder"
+    # l cut by b, each time at another point of it
+    for into in 0.3 0.55 0.8; do
+        from=$(recorded_seconds)
+        key l
+        check "l starts its sound" poll_until 15 quietly sounding_after "$from"
+        # at least the 200 ms before the cut that the cut is measured against
+        wait_until "l to play on" recorded_beyond "$(plus "$(recorded_seconds)" "$into")"
+        key b
+        wait_until "b to play on" recorded_beyond "$(plus "$(recorded_seconds)" 1.0)"
+        check "b cuts l $into s in without a click" cut_without_click "$from" b
+
+    done
+    ;;
+exit_decoding)
+    for letter in m n o p; do slow_sound "$folder/Zvoki/$letter.wav"; done
+    start_sound_server
+    start_program "$folder"
+    # the folder's sounds decode ahead, and the keys decode theirs
+    key m n o p
+    click hot_spot 2
+    clicked=$(x_clock)
+    check "the hot spot ends the process at once, whatever decodes" poll_until 1 not running "$app"
+    echo "  it ended $((($(x_clock) - clicked) / 1000)) ms after the click"
+    check "with status 0" wait "$app"
+    program_arguments=(--quiet)
+    start_program "$folder"
+    check "a second start runs: the single-instance lock was given back" program_alive
+    check "and shows its window" test -n "$window"
     ;;
 *)
     echo "no case $case" >&2

@@ -10,7 +10,7 @@
 // - of several other spellings, the one spelled as typed up to normalisation, then the lowest
 //   name byte by byte;
 // - after the folder changed, the listing thread catches up, and then agrees with the folder.
-#include "letter_display/folder_listing.h"
+#include "key_files/folder_listing.h"
 #include "letter_display/letter.h"
 #include "letter_display/picture_folder.h"
 #include "platform/code_page.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folder's listing on a thread of its own: what it keeps, when it lists again, and a key that
 // took its other spelling from a listing the folder has changed since.
-#include "letter_display/folder_listing.h"
+#include "key_files/folder_listing.h"
 #include "letter_display/letter_display.h"
 
 #include <QDir>

@@ -150,23 +150,92 @@ private slots:
         }
     }
 
-    void limitsOnlyWhatIsTooLoud_data()
+    // what the program plays a sound at: a loud one lowered, a quiet one raised, but by 20 dB
+    // at most, and never over the ceiling
+    void playingGain_data()
     {
         QTest::addColumn<Pcm>("pcm");
         QTest::addColumn<double>("gainDb");
         QTest::newRow("at the target") << sine(48000, 1, -20, 2) << 0.0;
-        QTest::newRow("quieter") << sine(48000, 1, -40, 2) << 0.0;
-        QTest::newRow("7 dB louder") << sine(48000, 1, -13, 2) << -7.0;
+        QTest::newRow("7 dB louder: lowered") << sine(48000, 1, -13, 2) << -7.0;
         QTest::newRow("peaks over the ceiling") << clicks(48000, 3) << -1.0;
+        QTest::newRow("17 dB quieter: raised") << sine(48000, 1, -37, 2) << 17.0;
+        QTest::newRow("40 dB quieter: raised by the most") << sine(48000, 1, -60, 2) << 20.0;
+        // -1 dBTP is the ceiling: 3 dB of room, though 15 dB under the target
+        QTest::newRow("quiet, but peaking near the ceiling")
+            << joined({sine(48000, 1, -38, 2), sine(48000, 1, -4, 0.01)}) << 3.0;
     }
-    void limitsOnlyWhatIsTooLoud()
+    void playingGain()
     {
         QFETCH(Pcm, pcm);
         QFETCH(double, gainDb);
         const std::optional<Loudness> loudness = measureLoudness(pcm);
         QVERIFY(loudness);
-        QVERIFY2(std::abs(limitingGainDb(*loudness) - gainDb) < 0.15,
-                 qPrintable(QString::number(limitingGainDb(*loudness))));
+        QVERIFY2(std::abs(playingGainDb(*loudness) - gainDb) < 0.15,
+                 qPrintable(QString::number(playingGainDb(*loudness))));
+    }
+
+    // the program's own trim: only digital silence goes, and the sound starts at once
+    void trimsDigitalSilence_data()
+    {
+        QTest::addColumn<Pcm>("pcm");
+        QTest::addColumn<double>("seconds"); // what is left
+        const double margins = digitalSilence.keepBeforeSeconds + digitalSilence.keepAfterSeconds;
+        QTest::newRow("zeros before and after")
+            << joined({quiet(48000, 1, 1), sine(48000, 1, -40, 0.5), quiet(48000, 1, 0.3)})
+            << 0.5 + margins;
+        QTest::newRow("an encoder's dither under -60 dBFS")
+            << joined({quiet(44100, 2, 0.05, -75), sine(44100, 2, -30, 0.4),
+                       quiet(44100, 2, 0.2, -75)})
+            << 0.4 + margins;
+        // the folder tool's trim takes this away; the program keeps what it cannot tell from a
+        // quiet voice
+        QTest::newRow("a room's noise stays")
+            << joined({quiet(48000, 1, 0.5, -50), sine(48000, 1, -20, 0.5)}) << 1.0;
+        QTest::newRow("nothing to trim") << sine(48000, 1, -20, 1) << 1.0;
+    }
+    void trimsDigitalSilence()
+    {
+        QFETCH(Pcm, pcm);
+        QFETCH(double, seconds);
+        const std::optional<Pcm> played = asPlayed(pcm);
+        QVERIFY(played);
+        QVERIFY2(std::abs(played->seconds() - seconds) <= 0.002,
+                 qPrintable(QString::number(played->seconds())));
+    }
+
+    // a quiet sound plays at the target, a loud one too, a whisper 20 dB louder than it was
+    void playsAtTheTarget_data()
+    {
+        QTest::addColumn<Pcm>("pcm");
+        QTest::addColumn<double>("lufs");
+        QTest::newRow("a phone's memo, 17 dB under")
+            << joined({quiet(48000, 1, 1), sine(48000, 1, -37, 1.5)}) << -23.0;
+        QTest::newRow("a shout, 15 dB over") << sine(48000, 1, -5, 1.5) << -23.0;
+        QTest::newRow("a whisper, 35 dB under") << sine(48000, 1, -55, 1.5) << -38.0;
+    }
+    void playsAtTheTarget()
+    {
+        QFETCH(Pcm, pcm);
+        QFETCH(double, lufs);
+        const std::optional<Pcm> played = asPlayed(pcm);
+        QVERIFY(played);
+        const std::optional<Loudness> loudness = measureLoudness(*played);
+        QVERIFY(loudness);
+        QVERIFY2(std::abs(loudness->integratedLufs - lufs) < 0.2,
+                 qPrintable(QString::number(loudness->integratedLufs)));
+        QVERIFY2(loudness->truePeakDbtp <= LoudnessTarget().truePeakCeilingDbtp + 0.05,
+                 qPrintable(QString::number(loudness->truePeakDbtp)));
+    }
+
+    // silence still cuts what plays: it stays, and nothing is made up to measure
+    void playsSilenceAsItIs()
+    {
+        const Pcm silent = quiet(48000, 1, 0.5);
+        const std::optional<Pcm> played = asPlayed(silent);
+        QVERIFY(played);
+        QCOMPARE(played->samples, silent.samples);
+        QVERIFY(!asPlayed(Pcm{48000, 2, {0.5f, 0.5f, 0.5f}}));
     }
 
     void trims_data()

@@ -14,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QProcess>
 #include <QTest>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <memory>
 
 class TestSampleSet : public QObject
@@ -32,11 +34,14 @@ private slots:
     void placeholder();
     void voice_data();
     void voice();
+    void phonemes_data();
+    void phonemes();
     void crispEmoji_data();
     void crispEmoji();
     void badLine_data();
     void badLine();
     void goodLines();
+    void spokenForms();
     void wordCase_data();
     void wordCase();
     void emojiTheFontLacks();
@@ -155,6 +160,25 @@ void TestSampleSet::placeholder()
     QVERIFY(loaded.image.width() <= 400 && loaded.image.height() <= 600);
 }
 
+// The longest stretch of quiet, in seconds, between the first and the last sound of a voice:
+// 10 ms windows with no sample above -40 dBFS.
+static double longestPause(const Pcm &pcm)
+{
+    const std::size_t window = std::size_t(pcm.sampleRate / 100) * std::size_t(pcm.channels);
+    QList<bool> loud;
+    for (std::size_t start = 0; start + window <= pcm.samples.size(); start += window)
+        loud.append(std::any_of(pcm.samples.begin() + qsizetype(start),
+                                pcm.samples.begin() + qsizetype(start + window),
+                                [](float sample) { return std::abs(sample) > 0.01F; }));
+    const qsizetype first = loud.indexOf(true), last = loud.lastIndexOf(true);
+    qsizetype longest = 0, quiet = 0;
+    for (qsizetype index = first; first >= 0 && index <= last; ++index) {
+        quiet = loud[index] ? 0 : quiet + 1;
+        longest = std::max(longest, quiet);
+    }
+    return double(longest) / 100;
+}
+
 void TestSampleSet::voice_data()
 {
     picture_data();
@@ -173,12 +197,87 @@ void TestSampleSet::voice()
     const double shortest = character.isDigit() ? 0.3 : 0.9;
     QVERIFY2(decoded.pcm->seconds() >= shortest && decoded.pcm->seconds() <= 4.0,
              qPrintable(QString::number(decoded.pcm->seconds())));
+    if (!character.isDigit()) {
+        const double pause = longestPause(*decoded.pcm);
+        QVERIFY2(pause >= 0.4 && pause <= 1.0,
+                 qPrintable(QStringLiteral("a pause of %1 s after the name").arg(pause)));
+    }
     const std::optional<Loudness> loudness = measureLoudness(*decoded.pcm);
     QVERIFY(loudness && !loudness->silent());
     QVERIFY2(std::abs(loudness->integratedLufs - LoudnessTarget{}.integratedLufs) <= 0.5,
              qPrintable(QString::number(loudness->integratedLufs)));
     QVERIFY2(loudness->truePeakDbtp <= LoudnessTarget{}.truePeakCeilingDbtp + 0.1,
              qPrintable(QString::number(loudness->truePeakDbtp)));
+}
+
+void TestSampleSet::phonemes_data()
+{
+    QTest::addColumn<QChar>("character");
+    QTest::addColumn<QString>("card");     // the word under the picture
+    QTest::addColumn<QString>("phonemes"); // what espeak-ng says, as espeak-ng -v sl -x writes it
+    const auto row = [](QChar character, const char *card, const char *phonemes) {
+        QTest::newRow(QString(character).toUtf8().constData())
+            << character << QString::fromUtf8(card) << QString::fromUtf8(phonemes);
+    };
+    // a letter's name is said long, as the name of the letter, not as the word "je" or "če"
+    row(u'a', "avto", "'a: … 'a:wtO");
+    row(u'b', "banana", "b'e: … ban'a:na");
+    row(u'c', "cvet", "ts'e: … tsv'e:t");
+    row(u'č', "čebela", "tS'e: … tSEb'e:la");
+    row(u'd', "drevo", "d'e: … dREv'o:");  // drevó
+    row(u'e', "enorog", "'e: … EnOR'o:k"); // enoróg
+    row(u'f', "foka", "'e:f … f'o:ka");
+    row(u'g', "goba", "g'e: … g'o:ba");
+    row(u'h', "hiša", "x'a: … x'i:Sa");
+    row(u'i', "igrača", "'i: … igR'a:tSa");
+    row(u'j', "jabolko", "j'e: … j'a:bOwkO"); // jábolko
+    row(u'k', "krava", "k'a: … kR'a:va");
+    row(u'l', "lev", "'e:l … l'e:w"); // el, not "eu"
+    row(u'm', "muca", "'e:m … m'u:tsa");
+    row(u'n', "nogavice", "'e:n … nOgav'i:tsE");
+    row(u'o', "ovca", "'o: … 'o:wtsa");
+    row(u'p', "pes", "p'e: … p'e:s");
+    row(u'r', "riba", "'E:R … R'i:ba");
+    row(u's', "sonce", "'e:s … s'o:ntsE");
+    row(u'š', "školjka", "'e:S … Sk'o:l^ka");
+    row(u't', "torta", "t'e: … t'o:Rta");
+    row(u'u', "ura", "'u: … 'u:Ra");
+    row(u'v', "vlak", "v'e: … ul'a:k");
+    row(u'z', "zajec", "z'e: … z'a:jEts");
+    row(u'ž', "žaba", "Z'e: … Z'a:ba");
+    row(u'0', "nič", "n'i:tS");
+    row(u'1', "ena", "'E:na");
+    row(u'2', "dva", "dv#'a:");
+    row(u'3', "tri", "tR'i:");
+    row(u'4', "štiri", "St'i:Ri");
+    row(u'5', "pet", "p'e:t");
+    row(u'6', "šest", "S'e:st");
+    row(u'7', "sedem", "s'e:d@m");
+    row(u'8', "osem", "'o:s@m");
+    row(u'9', "devet", "dEv'e:t");
+}
+
+// The card keeps the word as written, while espeak-ng says each voice's spoken form as judged by
+// ear: a change to words.txt, or to espeak-ng, that changes a stress or a sound shows here.
+void TestSampleSet::phonemes()
+{
+    QFETCH(QChar, character);
+    QFETCH(QString, card);
+    QFETCH(QString, phonemes);
+    const WordLine line = lineFor(character);
+    QCOMPARE(line.character, character);
+    QCOMPARE(line.word, card);
+    QProcess espeak;
+    espeak.start(QStringLiteral(ESPEAK_NG),
+                 {QStringLiteral("-v"), QStringLiteral("sl"), QStringLiteral("-q"),
+                  QStringLiteral("-x"), QStringLiteral("--"), line.voiceText()});
+    QVERIFY(espeak.waitForFinished(30'000));
+    QCOMPARE(espeak.exitCode(), 0);
+    QStringList said;
+    for (const QString &part : QString::fromUtf8(espeak.readAllStandardOutput()).split(u'\n'))
+        if (!part.trimmed().isEmpty())
+            said.append(part.trimmed());
+    QCOMPARE(said.join(QStringLiteral(" … ")), phonemes);
 }
 
 void TestSampleSet::crispEmoji_data()
@@ -200,7 +299,7 @@ void TestSampleSet::crispEmoji()
     QFETCH(int, factor);
     const GlyphBitmap bitmap = fontBitmap(emoji.toUcs4().front());
     QVERIFY(!bitmap.image.isNull());
-    const WordLine line{1, character, QStringLiteral("word"), emoji, {}, {}};
+    const WordLine line{1, character, QStringLiteral("word"), emoji, {}, {}, {}, {}};
     const QImage card = drawCard(fonts, line, 0);
     const QImage single = emojiPicture(fonts, emoji, 1);
     const CardLayout layout = cardLayout(line, single.size());
@@ -257,6 +356,8 @@ void TestSampleSet::badLine_data()
                                              "e \xe8"
                                              "ebela x\n")
                                << 2 << QStringLiteral("is not UTF-8");
+    QTest::newRow("no spoken form after =") << QByteArray("l el= lev 🦁\n") << 1
+                                            << QStringLiteral("\"el=\" should be a written form");
     QTest::newRow("an unknown case") << QByteArray("case: lower\na a avto 🚗\ncase: mixed\n") << 3
                                      << QStringLiteral("\"mixed\" is no case");
 }
@@ -292,6 +393,27 @@ void TestSampleSet::goodLines()
     QCOMPARE(list.lines[2].name, QString());
     QCOMPARE(list.lines[2].word, QStringLiteral("sedem"));
     QCOMPARE(list.lines[2].spoken(), QStringLiteral("sedem"));
+    QCOMPARE(list.lines[2].voiceText(), QStringLiteral("sedem"));
+}
+
+// The voice says a part's spoken form where the line gives one after "="; the card and the
+// words a parent reads show it as written.
+void TestSampleSet::spokenForms()
+{
+    const WordList list = parseWordList("l el=[['e:l]] lev 🦁\nj je jabolko=jábolko 🍎\n"
+                                        "s es sončna=sónčna ura ☀️\n1 ena=êna 🐌",
+                                        CodePage::centralEuropean());
+    QVERIFY2(!list.problem, qPrintable(list.problem ? list.problem->reason : QString()));
+    QCOMPARE(list.lines.size(), 4);
+    QCOMPARE(list.lines[0].name, QStringLiteral("el"));
+    QCOMPARE(list.lines[0].voiceText(), QStringLiteral("[['e:l]] … lev"));
+    QCOMPARE(list.lines[1].word, QStringLiteral("jabolko"));
+    QCOMPARE(list.lines[1].spoken(), QStringLiteral("je … jabolko"));
+    QCOMPARE(list.lines[1].voiceText(), QStringLiteral("je … jábolko"));
+    QCOMPARE(list.lines[2].word, QStringLiteral("sončna ura"));
+    QCOMPARE(list.lines[2].voiceText(), QStringLiteral("es … sónčna ura"));
+    QCOMPARE(list.lines[3].word, QStringLiteral("ena"));
+    QCOMPARE(list.lines[3].voiceText(), QStringLiteral("êna"));
 }
 
 void TestSampleSet::wordCase_data()
@@ -310,6 +432,8 @@ void TestSampleSet::wordCase_data()
         << QStringLiteral("Avto") << QStringLiteral("a … Avto");
     QTest::newRow("a digit") << QByteArray("case: upper\n3 tri 🍎") << QStringLiteral("TRI")
                              << QStringLiteral("tri");
+    QTest::newRow("a spoken form") << QByteArray("case: upper\nd de drevo=drevó 🌳")
+                                   << QStringLiteral("DREVO") << QStringLiteral("de … drevo");
 }
 
 // The case setting changes the word under the picture only; the voice reads the word as written.

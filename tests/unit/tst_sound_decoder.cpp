@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sound files as parents bring them, told by their content; and files that must not decode.
 #include "sound/loudness.h"
-#include "sound/sound_decode_thread.h"
 #include "sound/sound_decoder.h"
+#include "sound/sound_decoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +15,10 @@
 
 #include <QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -65,6 +68,83 @@ double frequency(const Pcm &pcm)
     return last > first ? (crossings - 1) * double(pcm.sampleRate) / double(last - first) : 0;
 }
 
+void appendLittleEndian(QByteArray &bytes, quint32 value, int size)
+{
+    for (int byte = 0; byte < size; ++byte)
+        bytes.append(char((value >> (8 * byte)) & 0xff));
+}
+
+// A WAV file of the samples as they are, its header saying any rate and channels.
+QByteArray wavFile(quint16 format, quint32 rate, quint16 channels, quint16 bits,
+                   const QByteArray &data)
+{
+    QByteArray file("RIFF");
+    appendLittleEndian(file, quint32(36 + data.size()), 4);
+    file.append("WAVEfmt ");
+    appendLittleEndian(file, 16, 4);
+    appendLittleEndian(file, format, 2);
+    appendLittleEndian(file, channels, 2);
+    appendLittleEndian(file, rate, 4);
+    appendLittleEndian(file, rate * channels * bits / 8, 4);
+    appendLittleEndian(file, channels * bits / 8u, 2);
+    appendLittleEndian(file, bits, 2);
+    file.append("data");
+    appendLittleEndian(file, quint32(data.size()), 4);
+    return file + data;
+}
+
+// A 16-bit PCM WAV file of a 440 Hz tone at any rate and channels: the files a phone never
+// writes but a hostile or broken one may.
+QByteArray wav(quint32 rate, quint16 channels, std::size_t frames)
+{
+    QByteArray data;
+    for (std::size_t frame = 0; frame < frames; ++frame)
+        for (quint16 channel = 0; channel < channels; ++channel)
+            appendLittleEndian(
+                data, quint16(qint16(4000 * std::sin(2 * M_PI * 440 * double(frame) / rate))), 2);
+    return wavFile(1, rate, channels, 16, data);
+}
+
+// A 32-bit float WAV file, 48 kHz mono, of the samples.
+QByteArray floatWav(const std::vector<float> &samples)
+{
+    QByteArray data;
+    for (const float sample : samples) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &sample, sizeof bits);
+        appendLittleEndian(data, bits, 4);
+    }
+    return wavFile(3, 48'000, 1, 32, data);
+}
+
+// the first frame at least this loud, in seconds from the start
+double firstHeard(const Pcm &pcm, float level)
+{
+    for (std::size_t sample = 0; sample < pcm.samples.size(); ++sample)
+        if (std::abs(pcm.samples[sample]) >= level)
+            return double(sample / std::size_t(pcm.channels)) / pcm.sampleRate;
+    return pcm.seconds();
+}
+
+// the last frame at least this loud, in seconds from the start
+double lastHeard(const Pcm &pcm, float level)
+{
+    for (std::size_t sample = pcm.samples.size(); sample-- > 0;)
+        if (std::abs(pcm.samples[sample]) >= level)
+            return double(sample / std::size_t(pcm.channels)) / pcm.sampleRate;
+    return 0;
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
+        return program + QStringLiteral(": ") +
+               QString::fromLocal8Bit(process.readAllStandardError()) + process.errorString();
+    return {};
+}
+
 } // namespace
 
 class TestSoundDecoder : public QObject
@@ -77,6 +157,10 @@ private slots:
     void formats();
     void refused_data();
     void refused();
+    void boundedByItsStream_data();
+    void boundedByItsStream();
+    void rawMemoPlaysLikeAMadeOne();
+    void nonFiniteSamplesAreSilence();
     void decodesOffTheGuiThread();
     void stopsWhenAsked();
     void safeLevel_data();
@@ -154,6 +238,10 @@ void TestSoundDecoder::refused_data()
     QTest::newRow("a picture") << "pic.wav" << QByteArray("\xff\xd8\xff\xe0").repeated(300) << 0.0
                                << "ni zvok";
     QTest::newRow("a folder") << "folder.ogg/" << QByteArray() << 0.0 << "ni zvok";
+    // decodebin knows a playlist but has no plug-in for it: GStreamer's English stays out
+    QTest::newRow("a playlist") << "list.mp3"
+                                << QByteArray("#EXTM3U\n#EXTINF:1,a\nhttp://example.com/a.mp3\n")
+                                << 0.0 << "ni zvok v obliki, ki jo sistem pozna";
     QTest::newRow("missing") << "none.ogg" << QByteArray() << -1.0 << "ni mogoče prebrati";
     QTest::newRow("a PNG") << "pic.ogg" << QByteArray() << -2.0 << "ni zvok";
     QTest::newRow("too long") << "long.ogg" << QByteArray() << 31.0 << "daljši od 30 s";
@@ -185,6 +273,127 @@ void TestSoundDecoder::refused()
     QVERIFY2(decoded.problem.contains(problem), qPrintable(decoded.problem));
 }
 
+// The stream's rate and channels, judged from its caps before a sample is converted: a 4 KB
+// file at 1 Hz, resampled to 48 kHz, would be 760 MB. The bounds themselves are sounds.
+void TestSoundDecoder::boundedByItsStream_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem"); // empty: decoded
+    const QString rate =
+        QStringLiteral("frekvenca vzorčenja zvoka je %1 Hz, zunaj meja od 8 do 192 kHz");
+    QTest::newRow("1 Hz, 4 KB") << wav(1, 1, 2000) << rate.arg(1);
+    QTest::newRow("4 Hz") << wav(4, 1, 2000) << rate.arg(4);
+    QTest::newRow("7999 Hz") << wav(7999, 1, 2000) << rate.arg(7999);
+    QTest::newRow("8000 Hz") << wav(8000, 1, 2000) << QString();
+    QTest::newRow("192000 Hz") << wav(192'000, 1, 20'000) << QString();
+    QTest::newRow("192001 Hz") << wav(192'001, 1, 20'000) << rate.arg(192'001);
+    QTest::newRow("8 channels") << wav(48'000, 8, 4800) << QString();
+    QTest::newRow("9 channels") << wav(48'000, 9, 4800)
+                                << QStringLiteral("število kanalov zvoka je 9, več od 8");
+    // the length before the resampler: 31 s at 8 kHz is refused before it is made 48 kHz
+    QTest::newRow("31 s at 8 kHz")
+        << wav(8000, 1, 31 * 8000) << QStringLiteral("zvok je daljši od 30 s");
+}
+
+void TestSoundDecoder::boundedByItsStream()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    QFile file(path(QStringLiteral("bound.wav")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    for (const DecodedSound &decoded :
+         {decodeSound(file.fileName()), decodeForPlaying(openRegularFile(file.fileName()))}) {
+        if (problem.isEmpty()) {
+            QVERIFY2(decoded.pcm, qPrintable(decoded.problem));
+            QCOMPARE(decoded.pcm->sampleRate, 48'000);
+        } else {
+            QVERIFY(!decoded.pcm);
+            QCOMPARE(decoded.problem, problem);
+        }
+    }
+}
+
+// A voice memo as a phone records it: a second of silence before the word, and 17 dB quieter
+// than the folder tool makes its sounds. Played, it starts at once and at the tool's loudness.
+void TestSoundDecoder::rawMemoPlaysLikeAMadeOne()
+{
+    const QString speech = path(QStringLiteral("speech.wav"));
+    QString failed = run(QStringLiteral("espeak-ng"),
+                         {QStringLiteral("-v"), QStringLiteral("sl"), QStringLiteral("-w"), speech,
+                          QStringLiteral("če, čebela")});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const DecodedSound spoken = decodeSound(speech);
+    QVERIFY2(spoken.pcm, qPrintable(spoken.problem));
+    const std::optional<Loudness> spokenLoudness = measureLoudness(*spoken.pcm);
+    QVERIFY(spokenLoudness && !spokenLoudness->silent());
+
+    const QString memo = path(QStringLiteral("memo.m4a"));
+    const double toMemo = -40.0 - spokenLoudness->integratedLufs;
+    failed =
+        run(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), speech,
+             QStringLiteral("-af"), QStringLiteral("adelay=1000:all=1,volume=%1dB").arg(toMemo),
+             QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-f"),
+             QStringLiteral("ipod"), QStringLiteral("-y"), memo});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    // -50 dBFS: far under the voice's first syllable, far over the encoder's silence
+    const float heard = float(std::pow(10.0, -50.0 / 20.0));
+    const DecodedSound raw = decodeSound(memo);
+    QVERIFY2(raw.pcm, qPrintable(raw.problem));
+    const std::optional<Loudness> rawLoudness = measureLoudness(*raw.pcm);
+    QVERIFY(rawLoudness);
+    QVERIFY2(std::abs(rawLoudness->integratedLufs + 40.0) < 1.0,
+             qPrintable(QString::number(rawLoudness->integratedLufs)));
+    QVERIFY2(firstHeard(*raw.pcm, heard) > 0.95,
+             qPrintable(QString::number(firstHeard(*raw.pcm, heard))));
+
+    const DecodedSound played = decodeForPlaying(openRegularFile(memo));
+    QVERIFY2(played.pcm, qPrintable(played.problem));
+    const std::optional<Loudness> playedLoudness = measureLoudness(*played.pcm);
+    QVERIFY(playedLoudness);
+    QVERIFY2(std::abs(playedLoudness->integratedLufs + 23.0) < 1.0,
+             qPrintable(QString::number(playedLoudness->integratedLufs)));
+    QVERIFY2(playedLoudness->truePeakDbtp <= -1.0 + 0.05,
+             qPrintable(QString::number(playedLoudness->truePeakDbtp)));
+    QVERIFY2(firstHeard(*played.pcm, heard) < 0.010,
+             qPrintable(QString::number(firstHeard(*played.pcm, heard))));
+    // the word is all there, to its quietest end: only silence went
+    const float rawQuiet = heard * float(std::pow(10.0, -17.0 / 20.0));
+    const double word = lastHeard(*raw.pcm, rawQuiet) - firstHeard(*raw.pcm, rawQuiet);
+    QVERIFY2(played.pcm->seconds() >= word && played.pcm->seconds() < raw.pcm->seconds() - 0.95,
+             qPrintable(QStringLiteral("%1 s of %2 s, the word %3 s")
+                            .arg(played.pcm->seconds())
+                            .arg(raw.pcm->seconds())
+                            .arg(word)));
+}
+
+// A float file may hold what no sound card can play, nor any loudness meter measure.
+void TestSoundDecoder::nonFiniteSamplesAreSilence()
+{
+    std::vector<float> samples;
+    for (int frame = 0; frame < 24'000; ++frame)
+        samples.push_back(float(0.1 * std::sin(2 * M_PI * 440 * frame / 48'000.0)));
+    for (std::size_t at = 100; at < samples.size(); at += 997)
+        samples[at] = std::numeric_limits<float>::quiet_NaN();
+    samples[5000] = std::numeric_limits<float>::infinity();
+    samples[6000] = -std::numeric_limits<float>::infinity();
+    QFile file(path(QStringLiteral("nan.wav")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray content = floatWav(samples);
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    for (const DecodedSound &decoded :
+         {decodeSound(file.fileName()), decodeForPlaying(openRegularFile(file.fileName()))}) {
+        QVERIFY2(decoded.pcm, qPrintable(decoded.problem));
+        QVERIFY(std::abs(decoded.pcm->seconds() - 0.5) < 0.01);
+        QVERIFY(std::all_of(decoded.pcm->samples.begin(), decoded.pcm->samples.end(),
+                            [](float sample) { return std::isfinite(sample); }));
+    }
+}
+
 void TestSoundDecoder::decodesOffTheGuiThread()
 {
     const QString made = makeTone(path(QStringLiteral("t.ogg")), 1.0,
@@ -206,30 +415,30 @@ void TestSoundDecoder::stopsWhenAsked()
                                   {QStringLiteral("-c:a"), QStringLiteral("libvorbis")});
     QVERIFY2(made.isEmpty(), qPrintable(made));
     // a program that ends: the decode gives up at once rather than keep the process
-    const std::atomic<bool> stop = true;
-    SoundLimits limits;
-    limits.stop = &stop;
-    const DecodedSound decoded = decodeSound(path(QStringLiteral("stop.ogg")), {}, limits);
+    std::stop_source stop;
+    stop.request_stop();
+    const DecodedSound decoded =
+        decodeSound(path(QStringLiteral("stop.ogg")), {}, {}, stop.get_token());
     QVERIFY(!decoded.pcm);
     QVERIFY2(decoded.problem.contains(QStringLiteral("ustavljeno")), qPrintable(decoded.problem));
 }
 
 void TestSoundDecoder::safeLevel_data()
 {
-    // ffmpeg's tone is at -21 dBFS RMS, about -18 LUFS: already louder than the tool's -23
+    // ffmpeg's tone is at -21 dBFS RMS, about -18 LUFS: louder than the tool's -23
     QTest::addColumn<QString>("volume");
-    QTest::addColumn<bool>("lowered");
-    QTest::newRow("a shout") << "volume=15dB" << true;
-    QTest::newRow("clipped") << "volume=30dB" << true;
-    QTest::newRow("a little loud") << "volume=0dB" << true;
-    QTest::newRow("quiet") << "volume=-15dB" << false;
-    QTest::newRow("a whisper") << "volume=-30dB" << false;
+    QTest::addColumn<bool>("raisedByTheMost"); // else played at the target
+    QTest::newRow("a shout") << "volume=15dB" << false;
+    QTest::newRow("clipped") << "volume=30dB" << false;
+    QTest::newRow("a little loud") << "volume=0dB" << false;
+    QTest::newRow("quiet: raised") << "volume=-15dB" << false;
+    QTest::newRow("a whisper: raised by 20 dB") << "volume=-30dB" << true;
 }
 
 void TestSoundDecoder::safeLevel()
 {
     QFETCH(QString, volume);
-    QFETCH(bool, lowered);
+    QFETCH(bool, raisedByTheMost);
     const QString file = path(QStringLiteral("level.wav"));
     const QString made = makeTone(
         file, 1.0,
@@ -251,14 +460,10 @@ void TestSoundDecoder::safeLevel()
     // never louder than the tool makes its sounds, nor over its ceiling
     QVERIFY2(after->integratedLufs <= -23.0 + 0.1, levels.constData());
     QVERIFY2(after->truePeakDbtp <= -1.0 + 0.1, levels.constData());
-    if (lowered) {
-        QVERIFY2(after->integratedLufs < before->integratedLufs - 0.5, levels.constData());
-        // a loud sound is brought down to the target, not to silence
-        QVERIFY2(after->integratedLufs > -23.0 - 1.0 || after->truePeakDbtp > -1.0 - 0.5,
-                 levels.constData());
-    } else {
-        QVERIFY2(played.pcm->samples == plain.pcm->samples, levels.constData());
-    }
+    const double expected = raisedByTheMost ? before->integratedLufs + 20.0 : -23.0;
+    QVERIFY2(std::abs(after->integratedLufs - expected) < 0.5, levels.constData());
+    if (raisedByTheMost)
+        QVERIFY2(expected < -23.0 - 1.0, levels.constData());
 }
 
 QTEST_GUILESS_MAIN(TestSoundDecoder)

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "key_files/decode_thread.h"
+#include "platform/file_access.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <utility>
+
+// What a decode gave. Not decoded when a decode ahead found the file quick to decode, or in the
+// state the cache holds already, or when it was stopped. Request names the file and the state it
+// was opened in (its members file and identity), and what it is decoded for.
+template <typename Request, typename Result> struct DecodeOutcome
+{
+    Request request;
+    bool decoded = false;
+    Result result{};
+    bool stopped = false;
+};
+
+// What a kind of file gives the decode lanes: its decoder, and what is known of a decode before
+// it runs. Everything else, which decode runs when and which a later key stops, is the lanes'.
+template <typename Request, typename Result> struct FileDecoder
+{
+    // Decodes the open file, on a decode thread; none when it stopped halfway, as asked.
+    std::function<std::optional<Result>(const Request &, FileHandle, std::stop_token)> decode;
+    // Whether a decode of the file stops soon once asked (a JPEG's does, Qt's readers do not);
+    // every one does unless told.
+    std::function<bool(const FileHandle &)> stopsWhenAsked;
+    // Whether the file decodes so quickly that decoding it ahead is not worth it; none does
+    // unless told.
+    std::function<bool(const FileHandle &, const Request &)> quickToDecode;
+};
+
+// Decodes one file at a time on a thread of its own (DecodeThread), so that the thread it lives
+// in never waits for a decode. The job owns its open file and hands back what it gave by value:
+// nothing is shared.
+template <typename Request, typename Result> class DecodeLane
+{
+public:
+    using Outcome = DecodeOutcome<Request, Result>;
+    using Decoder = FileDecoder<Request, Result>;
+    // On the lane's thread, once for each start.
+    using Finished = std::function<void(const Outcome &)>;
+
+    explicit DecodeLane(std::shared_ptr<const Decoder> fileDecoder)
+        : decoder(std::move(fileDecoder))
+    {}
+
+    void onFinished(Finished finished) { whenFinished = std::move(finished); }
+
+    bool isBusy() const { return running.has_value(); }
+    // The request being decoded; only while busy. A decode ahead knows the file's state only
+    // once it has opened it, so its identity is the default one.
+    const Request &current() const { return *running; }
+    // Whether the job that runs stops soon once asked.
+    bool stopsWhenAsked() const { return stoppable; }
+    bool stopAsked() const { return thread.stopAsked(); }
+
+    // Starts decoding the open file; only when not busy.
+    void start(Request request, FileHandle file)
+    {
+        running = request;
+        stoppable = !decoder->stopsWhenAsked || decoder->stopsWhenAsked(file);
+        thread.run([this, decoder = decoder, request = std::move(request),
+                    file = std::move(file)](std::stop_token stop) mutable {
+            return delivery(this, decoded(*decoder, std::move(request), std::move(file), stop));
+        });
+    }
+    // Starts a decode ahead of request's file, opened on the decode thread: only when it is
+    // not in the state held (the one the cache has), if any, and, unless evenWhenQuick, not
+    // quick to decode. Only when not busy.
+    void startAhead(Request request, std::optional<FileIdentity> held, bool evenWhenQuick = false)
+    {
+        request.identity = {};
+        running = request;
+        // whatever it turns out to be, a decode ahead gives way to a key: at worst it ends first
+        stoppable = true;
+        thread.run([this, decoder = decoder, request = std::move(request), held,
+                    evenWhenQuick](std::stop_token stop) mutable {
+            return delivery(this,
+                            decodedAhead(*decoder, std::move(request), held, evenWhenQuick, stop));
+        });
+    }
+    // Asks the job that runs to stop; its outcome still comes, marked stopped where it was.
+    void stop() { thread.stop(); }
+    // Whether no job runs any more after at most this long.
+    bool waitForDone(std::chrono::milliseconds longest) { return thread.waitForDone(longest); }
+
+private:
+    static Outcome decoded(const Decoder &decoder, Request request, FileHandle file,
+                           const std::stop_token &stop)
+    {
+        std::optional<Result> result = decoder.decode(request, std::move(file), stop);
+        if (!result)
+            return {std::move(request), false, Result{}, true};
+        return {std::move(request), true, std::move(*result), false};
+    }
+    static Outcome decodedAhead(const Decoder &decoder, Request request,
+                                std::optional<FileIdentity> held, bool evenWhenQuick,
+                                const std::stop_token &stop)
+    {
+        FileHandle file = openRegularFile(request.file);
+        const std::optional<FileIdentity> identity = identityOf(file);
+        if (!identity)
+            return {std::move(request), false, Result{}, false};
+        request.identity = *identity;
+        if (identity == held ||
+            (!evenWhenQuick && decoder.quickToDecode && decoder.quickToDecode(file, request)))
+            return {std::move(request), false, Result{}, false};
+        return decoded(decoder, std::move(request), std::move(file), stop);
+    }
+    // made on the decode thread, called on the lane's only while the lane is there: the
+    // DecodeThread drops it else
+    static DecodeThread::Delivery delivery(DecodeLane *lane, Outcome outcome)
+    {
+        return [lane, outcome = std::move(outcome)] {
+            lane->running.reset();
+            if (lane->whenFinished)
+                lane->whenFinished(outcome);
+        };
+    }
+
+    const std::shared_ptr<const Decoder> decoder;
+    Finished whenFinished;
+    std::optional<Request> running;
+    bool stoppable = false;
+    // last, so that it is the first to go: a delivery after it is never made
+    DecodeThread thread;
+};
