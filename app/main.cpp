@@ -48,11 +48,8 @@ int main(int argc, char *argv[])
     // --quiet: no sound at all, and no sound is looked for
     const bool quiet = app.arguments().contains(QStringLiteral("--quiet"));
     std::unique_ptr<Form1> form;
-    std::unique_ptr<KeySound> sound;
     try {
         form = std::make_unique<Form1>();
-        if (!quiet)
-            sound = std::make_unique<KeySound>(std::make_unique<PulseSink>());
     } catch (const std::exception &error) {
         // only a system without the Central European code page gets here
         tellUser(nullptr, texts::errorTitle(), texts::codePageMissing(),
@@ -60,14 +57,25 @@ int main(int argc, char *argv[])
         return 1;
     }
     QObject::connect(form.get(), &Form1::finished, &app, &QCoreApplication::exit);
-    if (sound) {
-        // queued: the key's sound starts once its letter and picture are painted, so that sound
-        // costs the picture nothing
-        QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress,
-                         Qt::QueuedConnection);
-        QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
-        QObject::connect(sound.get(), &KeySound::ranSilent, &app,
-                         [] { reportShortfall(Shortfall::NoSound); });
+    std::unique_ptr<KeySound> sound;
+    if (!quiet) {
+        // the sound server and its libraries once the window shows: a key before then is silent
+        QObject::connect(form.get(), &Form1::firstPainted, form.get(), [&sound, &form, &app] {
+            try {
+                sound = std::make_unique<KeySound>(std::make_unique<PulseSink>());
+            } catch (const std::exception &error) {
+                // the window took the same code page already: not to be met, but no reason to end
+                tellOnStandardError(QString::fromLocal8Bit(error.what()));
+                return;
+            }
+            // queued: the key's sound starts once its letter and picture are painted, so that
+            // sound costs the picture nothing
+            QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress,
+                             Qt::QueuedConnection);
+            QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
+            QObject::connect(sound.get(), &KeySound::ranSilent, &app,
+                             [] { reportShortfall(Shortfall::NoSound); });
+        });
     }
     form->open();
     const int status = app.exec();

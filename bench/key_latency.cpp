@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Key latency of bigletters, measured from outside as a child would feel it: on an X server for
 // each program, a key goes in through XTEST and the driver polls the screen until the key's
-// picture shows. The program under test and two floors built from bench/ take the same keys
-// in turn, key by key, so that the machine's noise falls on all three alike.
-//   usage: key_latency --displays :P,:B,:F --fixtures DIR --work DIR
+// picture shows. The program under test and three floors built from bench/ take the same keys
+// in turn, key by key, so that the machine's noise falls on all of them alike.
+//   usage: key_latency --displays :P,:B,:F,:C --fixtures DIR --work DIR
 //                      --program PATH --bare PATH --fair PATH [--quick] [--bare-whole-window]
-// script/bench starts the X servers and passes all of this.
+// script/bench starts the X servers and passes all of this. The cached floor is the fair floor's
+// program with --cached.
 #include "latency_bench.h"
 #include "latency_fixtures.h"
 #include "latency_report.h"
@@ -29,20 +30,21 @@ namespace {
 struct Options
 {
     std::string displays, fixtures, work;
-    std::array<std::string, 3> executables;
+    PerRole<std::string> executables;
     bool quick = false;
     bool bareWholeWindow = false;
 };
 
-// "program,bare,fair": the X display of each contender
-std::array<std::string, 3> splitDisplays(const std::string &list)
+// "program,bare,fair,cached": the X display of each contender
+PerRole<std::string> splitDisplays(const std::string &list)
 {
-    std::array<std::string, 3> names;
+    PerRole<std::string> names;
     std::size_t start = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::size_t end = list.find(',', start);
         if ((end == std::string::npos) != (i + 1 == names.size()))
-            throw std::runtime_error("--displays needs three displays: program,bare,fair");
+            throw std::runtime_error("--displays needs " + std::to_string(roleCount) +
+                                     " displays: program,bare,fair,cached");
         names[i] = list.substr(start, end == std::string::npos ? end : end - start);
         start = end + 1;
     }
@@ -73,10 +75,12 @@ Options parse(int argc, char *argv[])
         if (value->empty())
             throw std::runtime_error("missing " + name);
     }
+    options.executables[indexOf(Role::Cached)] = options.executables[indexOf(Role::Fair)];
     // the programs start in folders of their own
-    for (std::string *path : {&options.fixtures, &options.work, &options.executables[0],
-                              &options.executables[1], &options.executables[2]})
+    for (std::string *path : {&options.fixtures, &options.work})
         *path = fs::absolute(*path).string();
+    for (std::string &path : options.executables)
+        path = fs::absolute(path).string();
     return options;
 }
 
@@ -146,7 +150,7 @@ struct PictureCase
 
 struct PictureResult
 {
-    std::array<Samples, 3> seen, first, label;
+    PerRole<Samples> seen, first, label;
 };
 
 PictureResult runPictureCase(Bench &bench, const PictureCase &pictureCase, int rounds)
@@ -156,11 +160,14 @@ PictureResult runPictureCase(Bench &bench, const PictureCase &pictureCase, int r
         bench.learnLabel(role, pictureCase.other);
         bench.learnLabel(role, pictureCase.key);
     }
-    // the fair floor is only fair if it draws the very capital the program draws
-    for (const char key : {pictureCase.other, pictureCase.key}) {
-        if (bench.contender(Role::Program).labelInk[key] !=
-            bench.contender(Role::Fair).labelInk[key])
-            std::printf("note: the fair floor's %c differs from the program's\n", key);
+    // a floor is only fair if it draws the very capital the program draws
+    for (const Role floor : {Role::Fair, Role::Cached}) {
+        for (const char key : {pictureCase.other, pictureCase.key}) {
+            if (bench.contender(Role::Program).labelInk[key] !=
+                bench.contender(floor).labelInk[key])
+                std::printf("note: the %s's %c differs from the program's\n",
+                            roleNames[indexOf(floor)].column, key);
+        }
     }
     // before each timed key the other key, then the timed key: once as it is, seen before, and
     // once replaced by a new file in the other colour, a picture never seen
@@ -176,12 +183,16 @@ PictureResult runPictureCase(Bench &bench, const PictureCase &pictureCase, int r
                 if (fresh)
                     bench.restage(role, pictureCase.key);
                 const Landing landing = bench.tap(role, pictureCase.key, true);
-                const auto index = static_cast<std::size_t>(role);
+                const std::size_t index = indexOf(role);
                 Samples &samples = fresh ? result.first[index] : result.seen[index];
                 if (landing.picture)
                     samples.add(*landing.picture);
                 else
                     samples.timeouts++;
+                if (!landing.picture && role == Role::Program)
+                    std::printf("note: %s, %c %s never showed; the program's key log:\n%s",
+                                pictureCase.name.c_str(), pictureCase.key,
+                                fresh ? "first seen" : "seen before", bench.latestKeyLog().c_str());
                 // the bare floor draws no capital: its label time is its key's
                 const std::optional<double> label =
                     role == Role::Bare ? landing.picture : landing.label;
@@ -221,7 +232,7 @@ Samples runBurst(Bench &bench, Role role, const Rounds &rounds)
         samples.timeouts++;
     if (outOfOrder)
         std::printf("note: the %s showed an earlier picture after the burst's last one\n",
-                    role == Role::Program ? "program" : "bare floor");
+                    roleNames[indexOf(role)].column);
     return samples;
 }
 
@@ -249,7 +260,7 @@ Samples runNewPhotos(Bench &bench, Role role, const Rounds &rounds)
         samples.timeouts++;
     if (outOfOrder)
         std::printf("note: the %s showed an earlier photo after the last one\n",
-                    role == Role::Program ? "program" : "bare floor");
+                    roleNames[indexOf(role)].column);
     return samples;
 }
 
@@ -325,22 +336,22 @@ Samples runHold(Bench &bench, Role role, const Rounds &rounds)
         samples.timeouts++;
     if (outOfOrder)
         std::printf("note: the %s showed the held key's picture after the next key's\n",
-                    role == Role::Program ? "program" : "bare floor");
+                    roleNames[indexOf(role)].column);
     return samples;
 }
 
 // repeats a case on the program and the bare floor, each on a fresh start; a program that did
 // not come through is not asked again, as it is still busy with the keys
-std::array<Samples, 3> runQueueCase(Bench &bench, int count, const Rounds &rounds,
-                                    Samples (*run)(Bench &, Role, const Rounds &))
+PerRole<Samples> runQueueCase(Bench &bench, int count, const Rounds &rounds,
+                              Samples (*run)(Bench &, Role, const Rounds &))
 {
     constexpr std::array<Role, 2> roles{Role::Program, Role::Bare};
-    std::array<Samples, 3> results;
+    PerRole<Samples> results;
     for (const Role role : roles)
         bench.start(role);
     for (int i = 0; i < count; ++i) {
         for (const Role role : rotated(roles, i)) {
-            Samples &samples = results[static_cast<std::size_t>(role)];
+            Samples &samples = results[indexOf(role)];
             if (samples.timeouts > 0)
                 continue;
             const Samples one = run(bench, role, rounds);
@@ -356,18 +367,41 @@ std::array<Samples, 3> runQueueCase(Bench &bench, int count, const Rounds &round
 }
 
 // from the start of the process to the first pixel of the window's background on its screen
-std::array<Samples, 3> runStartups(Bench &bench, int count)
+PerRole<Samples> runStartups(Bench &bench, int count)
 {
-    std::array<Samples, 3> results;
+    PerRole<Samples> results;
     for (int i = 0; i < count; ++i) {
         for (const Role role : rotated(allRoles, i)) {
             if (const auto ms = bench.timeStartup(role))
-                results[static_cast<std::size_t>(role)].add(*ms);
+                results[indexOf(role)].add(*ms);
             else
-                results[static_cast<std::size_t>(role)].timeouts++;
+                results[indexOf(role)].timeouts++;
         }
     }
     return results;
+}
+
+// the resident memory of the program with --quiet and of the bare floor, in MB: the moment the
+// first pixel of the window shows, and once each has gone idle before any key (the program
+// having decoded the folder's pictures ahead by then)
+std::pair<PerRole<Samples>, PerRole<Samples>> runStartMemory(Bench &bench, int count)
+{
+    constexpr std::array<Role, 2> roles{Role::Program, Role::Bare};
+    const std::vector<std::string> arguments = bench.contender(Role::Program).arguments;
+    bench.contender(Role::Program).arguments.push_back("--quiet");
+    PerRole<Samples> shown, settled;
+    for (int i = 0; i < count; ++i) {
+        for (const Role role : rotated(roles, i)) {
+            if (long kb = 0; bench.timeStartup(role, &kb))
+                shown[indexOf(role)].add(static_cast<double>(kb) / 1024);
+            bench.start(role);
+            settled[indexOf(role)].add(
+                static_cast<double>(bench.contender(role).process->residentKb()) / 1024);
+            bench.stop(role);
+        }
+    }
+    bench.contender(Role::Program).arguments = arguments;
+    return {shown, settled};
 }
 
 } // namespace
@@ -382,6 +416,7 @@ int main(int argc, char *argv[])
                     options.executables, rounds.stuckMs);
         if (options.bareWholeWindow)
             bench.contender(Role::Bare).arguments = {"--whole-window"};
+        bench.contender(Role::Cached).arguments = {"--cached"};
         Report report(options.quick, options.bareWholeWindow, rounds.stuckMs);
 
         const std::vector<PictureCase> cases{
@@ -397,12 +432,12 @@ int main(int argc, char *argv[])
                 bench, pictureCase, pictureCase.large ? rounds.large : rounds.picture);
             report.pictureCase(pictureCase.name, result.seen, result.first, result.label);
             if (pictureCase.large)
-                decodeMs = result.first[static_cast<std::size_t>(Role::Fair)].median();
+                decodeMs = result.first[indexOf(Role::Fair)].median();
         }
         pause(500);
-        std::array<long, 3> resident{};
+        PerRole<long> resident{};
         for (const Role role : allRoles) {
-            resident[static_cast<std::size_t>(role)] = bench.contender(role).process->residentKb();
+            resident[indexOf(role)] = bench.contender(role).process->residentKb();
             bench.stop(role);
         }
 
@@ -412,6 +447,9 @@ int main(int argc, char *argv[])
                      runQueueCase(bench, rounds.bursts, rounds, runNewPhotos), decodeMs);
         report.hold(runQueueCase(bench, rounds.holds, rounds, runHold));
         report.startup(runStartups(bench, rounds.startups));
+        const auto [memoryShown, memorySettled] = runStartMemory(bench, rounds.bursts);
+        report.startMemory("resident memory at first pixel, --quiet", memoryShown);
+        report.startMemory("resident memory idle at start, --quiet", memorySettled);
         const auto [windowGone, ended] = runQuits(bench, rounds.bursts);
         report.quit(windowGone, ended);
         report.memory(resident);

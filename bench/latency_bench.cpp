@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "latency_bench.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::array<std::string, 3> roleNames{"program", "bare", "fair"};
-const std::array<std::string, 3> windowTitles{"Form1", "bench floor bare", "bench floor fair"};
 
 // polling as fast as the server answers would take its time from the programs
 constexpr double pollGapMs = 0.1;
@@ -24,19 +23,21 @@ std::string pictureName(char key, const fs::path &fixtures)
 
 } // namespace
 
-Bench::Bench(const std::array<std::string, 3> &names, const std::string &fixtures,
-             const std::string &work, const std::array<std::string, 3> &executables,
-             double timeoutMs)
-    : displayNames(names), fixtureFolder(fixtures), timeout(timeoutMs)
+Bench::Bench(const PerRole<std::string> &names, const std::string &fixtures,
+             const std::string &work, const PerRole<std::string> &executables, double timeoutMs)
+    : displayNames(names), fixtureFolder(fixtures),
+      keyLog((fs::path(work) / "program-keys.log").string()), timeout(timeoutMs)
 {
+    // read by the program only; the floors keep no log
+    fs::create_directories(work);
+    ::setenv("BIGLETTERS_KEY_LOG", keyLog.c_str(), 1);
     for (const Role role : allRoles)
-        displays[static_cast<std::size_t>(role)] =
-            std::make_unique<XDisplay>(names[static_cast<std::size_t>(role)]);
+        displays[indexOf(role)] = std::make_unique<XDisplay>(names[indexOf(role)]);
     for (const Role role : allRoles) {
         Contender &c = contender(role);
         c.role = role;
-        c.executable = executables[static_cast<std::size_t>(role)];
-        c.folder = (fs::path(work) / roleNames[static_cast<std::size_t>(role)]).string();
+        c.executable = executables[indexOf(role)];
+        c.folder = (fs::path(work) / roleNames[indexOf(role)].folder).string();
         // every contender has the same pictures: links to the fixtures, a folder of its own
         const fs::path slike = fs::path(c.folder) / "Slike";
         fs::remove_all(c.folder);
@@ -54,15 +55,14 @@ void Bench::start(Role role)
     Contender &c = contender(role);
     const int screen = 0;
     const XDisplay &display = x(role);
-    c.process = std::make_unique<Process>(c.executable, c.arguments, c.folder,
-                                          displayNames[static_cast<std::size_t>(role)]);
+    c.process =
+        std::make_unique<Process>(c.executable, c.arguments, c.folder, displayNames[indexOf(role)]);
     c.shownKey = 0;
     const Clock::time_point started = Clock::now();
     while (true) {
         if (!c.process->alive())
             throw std::runtime_error(c.executable + " ended at start");
-        if (const auto window =
-                display.findWindow(screen, windowTitles[static_cast<std::size_t>(role)])) {
+        if (const auto window = display.findWindow(screen, roleNames[indexOf(role)].title)) {
             if (near(display.pixel(screen, {10, 10}), backgroundColour)) {
                 c.window = *window;
                 break;
@@ -93,7 +93,7 @@ void Bench::waitIdle(Role role)
     }
 }
 
-std::optional<double> Bench::timeStartup(Role role)
+std::optional<double> Bench::timeStartup(Role role, long *residentKb)
 {
     Contender &c = contender(role);
     const int screen = 0;
@@ -103,19 +103,21 @@ std::optional<double> Bench::timeStartup(Role role)
     const Clock::time_point cleared = Clock::now();
     while (!near(display.pixel(screen, corner), {0, 0, 0})) {
         if (msSince(cleared) > 10000)
-            throw std::runtime_error("a window stays on the screen of the " +
-                                     roleNames[static_cast<std::size_t>(role)]);
+            throw std::runtime_error(std::string("a window stays on the screen of the ") +
+                                     roleNames[indexOf(role)].column);
         pause(1);
     }
     const Clock::time_point started = Clock::now();
-    c.process = std::make_unique<Process>(c.executable, c.arguments, c.folder,
-                                          displayNames[static_cast<std::size_t>(role)]);
+    c.process =
+        std::make_unique<Process>(c.executable, c.arguments, c.folder, displayNames[indexOf(role)]);
     std::optional<double> shown;
     while (!shown && msSince(started) < timeout) {
         if (near(display.pixel(screen, corner), backgroundColour))
             shown = msSince(started);
         pause(pollGapMs);
     }
+    if (shown && residentKb)
+        *residentKb = c.process->residentKb();
     stop(role);
     return shown;
 }
@@ -125,7 +127,7 @@ Rgb Bench::expected(Role role, char key) const
     if (role == Role::Bare)
         return letterColour(key);
     const std::string name = pictureName(key, fixtureFolder);
-    const bool alternate = contenders[static_cast<std::size_t>(role)].alternates.count(name) > 0;
+    const bool alternate = contenders[indexOf(role)].alternates.count(name) > 0;
     if (name == "empty.jpg")
         return alternate ? placeholderAlternate : placeholderColour;
     return alternate ? alternateColour(key) : letterColour(key);
@@ -155,7 +157,7 @@ void Bench::focus(Role role)
 
 std::optional<Point> Bench::labelProbe(Role role, char from, char to)
 {
-    auto &known = probes[static_cast<std::size_t>(role)];
+    auto &known = probes[indexOf(role)];
     const auto pair = std::pair(from, to);
     if (const auto found = known.find(pair); found != known.end())
         return found->second;
@@ -218,8 +220,10 @@ void Bench::learnLabel(Role role, char key)
 {
     focus(role);
     if (!tap(role, key, false).picture)
-        throw std::runtime_error("the key " + std::string(1, key) + " never showed on the " +
-                                 roleNames[static_cast<std::size_t>(role)] + "'s screen");
+        throw std::runtime_error(
+            "the key " + std::string(1, key) + " never showed on the " +
+            roleNames[indexOf(role)].column + "'s screen" +
+            (role == Role::Program ? "; its key log:\n" + latestKeyLog() : std::string()));
     // the whole window has caught up once it is idle for a moment
     pause(50);
     if (role != Role::Bare)
@@ -248,4 +252,18 @@ std::optional<double> Bench::waitForPicture(Role role, char key, Clock::time_poi
     }
     contender(role).shownKey = key;
     return shown;
+}
+
+std::string Bench::latestKeyLog() const
+{
+    std::ifstream log(keyLog);
+    std::string line, since;
+    while (std::getline(log, line)) {
+        // "MS KEY key CHARACTER" starts a key's lines
+        const std::size_t event = line.find(' ', line.find(' ') + 1);
+        if (event != std::string::npos && line.compare(event, 5, " key ") == 0)
+            since.clear();
+        since += "    " + line + "\n";
+    }
+    return since.empty() ? "    (no key logged)\n" : since;
 }

@@ -3,6 +3,7 @@
 
 #include "latency_clock.h"
 #include "latency_process.h"
+#include "latency_roles.h"
 #include "latency_x11.h"
 
 #include <array>
@@ -12,15 +13,6 @@
 #include <set>
 #include <string>
 #include <utility>
-
-// The three programs a run compares, each on an X server of its own.
-enum class Role
-{
-    Program,
-    Bare,
-    Fair
-};
-inline constexpr std::array<Role, 3> allRoles{Role::Program, Role::Bare, Role::Fair};
 
 // When a key's effects reached the screen, in milliseconds after the key was sent.
 struct Landing
@@ -51,11 +43,11 @@ class Bench
 public:
     // One X server for each contender, in the order of Role: the program grabs the keyboard of
     // its server, so that a floor beside it would never see a key.
-    Bench(const std::array<std::string, 3> &displays, const std::string &fixtures,
-          const std::string &work, const std::array<std::string, 3> &executables, double timeoutMs);
+    Bench(const PerRole<std::string> &displays, const std::string &fixtures,
+          const std::string &work, const PerRole<std::string> &executables, double timeoutMs);
 
-    Contender &contender(Role role) { return contenders[static_cast<std::size_t>(role)]; }
-    const XDisplay &x(Role role) const { return *displays[static_cast<std::size_t>(role)]; }
+    Contender &contender(Role role) { return contenders[indexOf(role)]; }
+    const XDisplay &x(Role role) const { return *displays[indexOf(role)]; }
     double timeoutMs() const { return timeout; }
 
     // Starts the contender and waits until its window is up and painted.
@@ -66,7 +58,8 @@ public:
     void waitIdle(Role role);
     // Starts the contender on its empty screen, times it until the first pixel of its window's
     // background shows there, and ends it again.
-    std::optional<double> timeStartup(Role role);
+    // residentKb, when given, is its resident memory the moment that pixel showed.
+    std::optional<double> timeStartup(Role role, long *residentKb = nullptr);
     // The colour a key leaves where the driver polls: the key's picture, or the placeholder's.
     Rgb expected(Role role, char key) const;
     // Replaces the key's picture (or the placeholder) in the contender's folder with a new file
@@ -86,15 +79,20 @@ public:
                                          std::chrono::steady_clock::time_point sent,
                                          double timeoutMs, bool &outOfOrder);
 
+    // The program's own account of its latest key, from its key log (BIGLETTERS_KEY_LOG): the
+    // lines from that key's on, to explain a key that never showed.
+    std::string latestKeyLog() const;
+
 private:
     std::optional<Point> labelProbe(Role role, char from, char to);
 
-    std::array<std::unique_ptr<XDisplay>, 3> displays;
-    std::array<std::string, 3> displayNames;
+    PerRole<std::unique_ptr<XDisplay>> displays;
+    PerRole<std::string> displayNames;
     std::string fixtureFolder;
+    std::string keyLog;
     double timeout;
-    std::array<Contender, 3> contenders;
-    std::map<std::pair<char, char>, std::optional<Point>> probes[3];
+    PerRole<Contender> contenders;
+    PerRole<std::map<std::pair<char, char>, std::optional<Point>>> probes;
 };
 
 // The label's place in every contender's window.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "latency_roles.h"
 #include "latency_stats.h"
 
 #include <array>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// The table a run prints: for each case the program's and the floors' median and p99, the ratio
+// The table a run prints: for each case the program's and each floor's median and p99, the ratio
 // the case's goal is about, the goal, and whether this run met it. A miss fails nothing.
 class Report
 {
@@ -17,22 +18,24 @@ public:
         : quick(shortRun), wholeWindow(bareWholeWindow), stuck(stuckMs)
     {}
 
-    void pictureCase(const std::string &name, const std::array<Samples, 3> &seen,
-                     const std::array<Samples, 3> &first, const std::array<Samples, 3> &label);
-    void burst(const std::string &name, const std::array<Samples, 3> &times, double decodeMs);
+    void pictureCase(const std::string &name, const PerRole<Samples> &seen,
+                     const PerRole<Samples> &first, const PerRole<Samples> &label);
+    void burst(const std::string &name, const PerRole<Samples> &times, double decodeMs);
     // the hot spot double-clicked while a photo decodes: until the window is gone, and until
     // the process has ended
     void quit(const Samples &windowGone, const Samples &ended);
-    void hold(const std::array<Samples, 3> &times);
-    void startup(const std::array<Samples, 3> &times);
-    void memory(const std::array<long, 3> &residentKb);
+    void hold(const PerRole<Samples> &times);
+    void startup(const PerRole<Samples> &times);
+    // resident memory in MB once started, before any key
+    void startMemory(const std::string &name, const PerRole<Samples> &megabytes);
+    void memory(const PerRole<long> &residentKb);
     void print() const;
 
 private:
     struct Row
     {
         std::string name;
-        std::array<std::string, 3> cells; // program, bare floor, fair floor: "median / p99"
+        PerRole<std::string> cells; // for each contender, "median / p99"
         std::string ratio;
         std::string goal;
         std::optional<bool> met;

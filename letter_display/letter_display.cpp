@@ -41,6 +41,7 @@ std::optional<KeyShown> LetterDisplay::keyPress(const QString &typed)
     recheck.reset();
     if (areaKnown)
         idle.start();
+    note(latestKey, "key", QString(*last));
     KeyShown shown;
     shown.caption = withoutAccessKeyMarkers(capitalOf(*last, codePage));
     shown.picture = ownPicture(*last);
@@ -59,6 +60,7 @@ std::optional<PictureShown> LetterDisplay::ownPicture(QChar typed)
         if (!listed.names) {
             // the first listing is under way
             decoders.overtakeKeys();
+            note(latestKey, "waits-for-listing");
             waitingForListing = typed;
             pending = PendingKey{latestKey, Stage::OwnPicture, PictureProblem::None, QString()};
             return std::nullopt;
@@ -117,6 +119,7 @@ PictureShown LetterDisplay::noPlaceholder(PictureProblem ownProblem, PictureProb
                                           const QString &detail)
 {
     decoders.overtakeKeys();
+    note(latestKey, "no-placeholder", folder.placeholderPath());
     PictureShown shown{QImage(), QString(), ownProblem, std::nullopt};
     // once a run is enough: the child goes on typing, and the area stays empty
     if (!placeholderTroubleTold) {
@@ -132,14 +135,17 @@ std::optional<PictureShown> LetterDisplay::decodeFor(PendingKey key, const QStri
     const std::optional<FileIdentity> identity = identityOf(handle);
     if (!identity) {
         const LoadedPicture unreadable{QImage(), PictureProblem::Unreadable, handle.errorString()};
+        note(key.key, "unreadable", file);
         return resume(key, PictureOutcome{{file, {}, area}, true, unreadable});
     }
     PictureRequest request{file, *identity, area};
     if (const std::optional<LoadedPicture> cached = pictures.find(file, *identity, area)) {
         // shown at once: whatever still decodes for an older key is of no use now
         decoders.overtakeKeys();
+        note(key.key, "cached", file);
         return resume(key, PictureOutcome{std::move(request), true, *cached});
     }
+    note(key.key, "decode", file);
     pending = key;
     decoders.decodeForKey(key.key, std::move(request), std::move(handle));
     return std::nullopt;
@@ -168,8 +174,10 @@ void LetterDisplay::keep(const PictureOutcome &outcome, bool ahead)
 
 void LetterDisplay::bring(std::optional<PictureShown> shown)
 {
-    if (shown && !ending)
+    if (shown && !ending) {
+        note(latestKey, "brought", shown->pictureFile);
         emit pictureReady(*shown);
+    }
 }
 
 bool LetterDisplay::waitsFor(std::uint64_t key, const QString &file) const
@@ -180,6 +188,7 @@ bool LetterDisplay::waitsFor(std::uint64_t key, const QString &file) const
 void LetterDisplay::keyDecoded(std::uint64_t key, const PictureOutcome &outcome)
 {
     keep(outcome, false);
+    note(key, "decoded", outcome.request.file);
     if (waitsFor(key, outcome.request.file))
         bring(resume(*std::exchange(pending, std::nullopt), outcome));
     if (!decoders.keyWorkPending() && areaKnown && !ending)
@@ -197,6 +206,7 @@ void LetterDisplay::aheadDecoded(std::uint64_t key, const PictureOutcome &outcom
                                                                           : toDecodeAhead)
             .prepend(outcome.request.file);
     if (waitsFor(key, outcome.request.file)) {
+        note(key, outcome.decoded ? "decoded-ahead" : "ahead-passed-over", outcome.request.file);
         const PendingKey waited = *std::exchange(pending, std::nullopt);
         // a quick picture the decode ahead passed over, or a state newer than it saw, is decoded
         // for its key after all
@@ -215,6 +225,7 @@ void LetterDisplay::folderListed()
 {
     const FolderListing::Snapshot listed = listing.latest();
     if (waitingForListing && pending && pending->key == latestKey) {
+        note(latestKey, "listed");
         const QChar typed = *std::exchange(waitingForListing, std::nullopt);
         pending.reset();
         recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};

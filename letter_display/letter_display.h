@@ -9,6 +9,7 @@
 #include "letter_display/picture_folder.h"
 #include "platform/code_page.h"
 #include "platform/file_access.h"
+#include "platform/key_log.h"
 #include "platform/picture_decoder.h"
 
 #include <QChar>
@@ -88,6 +89,11 @@ public:
     // How long the program waits after a key before it decodes ahead, in milliseconds.
     static constexpr int idleBeforeDecodingAhead = 250;
 
+    // Notes each key's way to its picture there from now on; the log outlives this object.
+    void logKeysTo(KeyLog *log) { keyLog = log; }
+    // The number of the latest key, the one whose picture shows or is on its way.
+    std::uint64_t latestKeyNumber() const { return latestKey; }
+
 signals:
     // The picture of the latest key, when it was not known at the key.
     void pictureReady(const PictureShown &shown);
@@ -136,6 +142,11 @@ private:
     bool mayDecodeAhead() const;
     void decodeAhead();
     bool verifyAhead();
+    void note(std::uint64_t key, const char *event, const QString &detail = QString()) const
+    {
+        if (keyLog)
+            keyLog->note(key, event, detail);
+    }
 
     const CodePage codePage = CodePage::centralEuropean();
     QSize area;
@@ -160,4 +171,5 @@ private:
     // files whose entries were kept too soon after their last change to be trusted: decoded
     // once more ahead, once that time is past, so that their next key finds them trusted
     QStringList toVerify;
+    KeyLog *keyLog = nullptr;
 };

@@ -50,10 +50,10 @@ QFont letterFont()
 } // namespace
 
 Form1::Form1()
-    : QWidget(nullptr, Qt::FramelessWindowHint), letterDisplay(layoutPixels(u"Picture1").size()),
-      Crka(new LetterLabel(this)), Picture1(new PictureBox(this)), Izhod(new PictureBox(this)),
-      Timer1(new QTimer(this)), keyboardGrab(new KeyboardGrab(this)),
-      covers(new MonitorCovers(background, this))
+    : QWidget(nullptr, Qt::FramelessWindowHint), keyLogFlush(new QTimer(this)),
+      letterDisplay(layoutPixels(u"Picture1").size()), Crka(new LetterLabel(this)),
+      Picture1(new PictureBox(this)), Izhod(new PictureBox(this)), Timer1(new QTimer(this)),
+      keyboardGrab(new KeyboardGrab(this)), covers(new MonitorCovers(background, this))
 {
     setWindowTitle(QStringLiteral("Form1"));
     QPalette colours = palette();
@@ -91,6 +91,13 @@ Form1::Form1()
     connect(Izhod, &PictureBox::doubleClicked, this, &Form1::izhodDoubleClick);
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Timer);
     connect(&letterDisplay, &LetterDisplay::pictureReady, this, &Form1::showPicture);
+    if (keyLog.isOpen()) {
+        letterDisplay.logKeysTo(&keyLog);
+        // written once the keys leave the program a moment, never on a key's way to the screen
+        keyLogFlush->setSingleShot(true);
+        keyLogFlush->setInterval(50);
+        connect(keyLogFlush, &QTimer::timeout, this, [this] { keyLog.flush(); });
+    }
     connect(keyboardGrab, &KeyboardGrab::gaveUp, this, [] {
         tellOnStandardError(texts::keyboardNotGrabbed());
         reportShortfall(Shortfall::NoKeyboardHold);
@@ -150,6 +157,19 @@ void Form1::izhodDoubleClick()
 void Form1::closeEvent(QCloseEvent *event)
 {
     event->ignore();
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (std::exchange(painted, true))
+        return;
+    if (keyLog.isOpen()) {
+        keyLog.note(0, "first-paint");
+        keyLog.flush();
+    }
+    // queued, so that the frame reaches the screen first: Qt flushes it once this paint returns
+    QTimer::singleShot(0, this, &Form1::firstPainted);
 }
 
 void Form1::formLoad()
@@ -229,6 +249,10 @@ void Form1::picture1KeyPress(const QString &text)
 void Form1::showPicture(const PictureShown &shown)
 {
     Picture1->setPicture(shown.image);
+    if (keyLog.isOpen()) {
+        keyLog.note(letterDisplay.latestKeyNumber(), "shown", shown.pictureFile);
+        keyLogFlush->start();
+    }
     if (const auto &trouble = shown.tellOnce) {
         // the box, transient for this window, takes Enter and the mouse under the program's own
         // grab, which reports keys to whichever of its windows has the focus: the grab stays,

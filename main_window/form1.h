@@ -2,6 +2,7 @@
 #pragma once
 
 #include "letter_display/letter_display.h"
+#include "platform/key_log.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -38,10 +39,14 @@ signals:
     void finished(int exitStatus);
     // A key changed the label: the text it typed, for the key's sound.
     void keyShown(const QString &typed);
+    // The window's first frame is painted: what the program needs only later (its sound, the
+    // decode ahead) starts now, so that the window shows as soon as a bare one would.
+    void firstPainted();
 
 protected:
     // The hot spot is the way out: a close request of the window manager changes nothing.
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void izhodDoubleClick();
@@ -54,6 +59,9 @@ private:
     void watchScreenSize(QScreen *shownOn);
     void screenResized();
 
+    // before the letter display, which notes its keys' ways in it
+    KeyLog keyLog = KeyLog::fromEnvironment();
+    QTimer *keyLogFlush;
     LetterDisplay letterDisplay;
     LetterLabel *Crka;
     PictureBox *Picture1;
@@ -66,4 +74,5 @@ private:
     QElapsedTimer sinceLoad;
     std::int16_t WidthPx = 0;
     std::int16_t HeightPx = 0;
+    bool painted = false;
 };

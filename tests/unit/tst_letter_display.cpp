@@ -29,6 +29,8 @@ private slots:
     void charactersOutsideTheCodePageChangeNothing();
     void missingPlaceholderIsToldOnce();
     void pictureAreaInScreenPixels();
+    void keyLogTellsEachKeysWay_data();
+    void keyLogTellsEachKeysWay();
     void changedFileShowsAtNextKey_data();
     void changedFileShowsAtNextKey();
     void onlyTheLatestKeysPictureShows_data();
@@ -524,6 +526,56 @@ void TestLetterDisplay::pictureAreaInScreenPixels()
     seen = press(display, QStringLiteral("g"));
     QVERIFY(seen);
     QCOMPARE(seen->picture.image.size(), QSize(500, 750));
+}
+
+void TestLetterDisplay::keyLogTellsEachKeysWay_data()
+{
+    QTest::addColumn<QStringList>("typed");  // the keys, the last one's lines compared
+    QTest::addColumn<QStringList>("events"); // the last key's lines: event and file
+    const QString own = QStringLiteral("Slike/a.jpg");
+    const QString placeholder = QStringLiteral("Slike/empty.jpg");
+    QTest::newRow("new picture: decoded")
+        << QStringList{"a"}
+        << QStringList{"key a", "decode " + own, "decoded " + own, "brought " + own};
+    QTest::newRow("seen before: from the cache, no decode")
+        << QStringList{"a", "x", "a"} << QStringList{"key a", "cached " + own};
+    QTest::newRow("no picture: the placeholder")
+        << QStringList{"x"}
+        << QStringList{"key x", "decode " + placeholder, "decoded " + placeholder,
+                       "brought " + placeholder};
+}
+
+// each key's way to its picture, in the log that explains a key that never showed
+void TestLetterDisplay::keyLogTellsEachKeysWay()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, events);
+    // a file kept in the same clock tick as it was written would not be trusted (racy)
+    QTRY_VERIFY(settled(QStringLiteral("Slike/a.jpg")));
+    QTRY_VERIFY(settled(QStringLiteral("Slike/empty.jpg")));
+    const QString logPath = folder.filePath(QStringLiteral("keys.log"));
+    KeyLog log(logPath);
+    QVERIFY(log.isOpen());
+    LetterDisplay display(area);
+    display.logKeysTo(&log);
+    for (const QString &key : typed)
+        QVERIFY(press(display, key));
+    log.flush();
+
+    QFile written(logPath);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString number = QString::number(display.latestKeyNumber());
+    QStringList lastKey;
+    for (const QByteArray &line : written.readAll().split('\n')) {
+        // milliseconds, the key's number, the event and its file
+        const QStringList words = QString::fromUtf8(line).split(u' ');
+        // x, a missing name, waits for the folder's first listing, or not where it came first
+        const bool listing =
+            words.size() >= 3 && (words[2] == u"waits-for-listing" || words[2] == u"listed");
+        if (words.size() >= 3 && words[1] == number && !listing)
+            lastKey.append(words.mid(2).join(u' '));
+    }
+    QCOMPARE(lastKey, events);
 }
 
 QTEST_GUILESS_MAIN(TestLetterDisplay)
