@@ -141,7 +141,7 @@ void KeySound::decodeFor(const QString &file, FileHandle handle)
     const std::optional<FileIdentity> identity = identityOf(handle);
     if (!identity) {
         decoders.overtakeKeys();
-        play(file, {nullptr, soundTexts::unreadable(handle.errorString())});
+        play(file, {nullptr, soundTexts::unreadable(handle)});
         return;
     }
     if (const std::optional<CachedSound> cached = sounds.find(file, *identity)) {

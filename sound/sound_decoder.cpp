@@ -16,7 +16,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -62,11 +61,6 @@ DecodedSound failed(QString problem)
     return {std::nullopt, std::move(problem)};
 }
 
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // The whole file, read from the open descriptor: the decoder then reads memory, never a path a
 // later replacement could change under it, and the size was bounded before the first byte.
 struct FileBytes
@@ -79,7 +73,7 @@ FileBytes readWhole(const FileHandle &file, std::int64_t maxBytes)
 {
     FileStatus status{};
     if (::fstat(file.get(), &status) != 0)
-        return {{}, soundTexts::unreadable(systemError())};
+        return {{}, soundTexts::unreadable()};
     if (status.st_size == 0)
         return {{}, soundTexts::emptyFile()};
     if (status.st_size > maxBytes)
@@ -91,7 +85,7 @@ FileBytes readWhole(const FileHandle &file, std::int64_t maxBytes)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return {{}, soundTexts::unreadable(systemError())};
+            return {{}, soundTexts::unreadable()};
         if (got == 0)
             break; // the file shrank since fstat: decode what there is
         done += got;
@@ -366,7 +360,7 @@ DecodedSound decodeSound(FileHandle file, const SoundFormat &format, const Sound
     if (!file.isOpen()) {
         if (file.error() == OpenError::NotARegularFile)
             return failed(soundTexts::notASound());
-        return failed(soundTexts::unreadable(file.errorString()));
+        return failed(soundTexts::unreadable(file));
     }
     const FileBytes read = readWhole(file, limits.maxFileBytes);
     if (!read.problem.isEmpty())

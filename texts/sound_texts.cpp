@@ -2,6 +2,10 @@
 #include "sound_texts.h"
 
 #include "numbers.h"
+#include "reasons.h"
+
+#include "platform/file_access.h"
+#include "platform/picture_decoder.h"
 
 namespace soundTexts {
 
@@ -58,9 +62,14 @@ QString noDecoder()
     return QStringLiteral("sistem nima dekodirnika zvoka (GStreamer)");
 }
 
-QString unreadable(const QString &reason)
+QString unreadable(const FileHandle &unopened)
 {
-    return QStringLiteral("datoteke ni mogoče prebrati (%1)").arg(reason);
+    return texts::reason(problemOf(unopened)).statement;
+}
+
+QString unreadable()
+{
+    return QStringLiteral("datoteke ni mogoče prebrati");
 }
 
 // the decoder's own words, in English, are left out: they would tell a parent nothing more

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class FileHandle;
+
 // The words of the sound: why a file cannot be played, and what the program tells of its sound.
 namespace soundTexts {
 
@@ -19,7 +21,11 @@ QString tooManyChannels(int channels, int maxChannels);
 QString decodeTooSlow();
 QString decodeStopped();
 QString noDecoder();
-QString unreadable(const QString &reason);
+// A sound file that could not be opened, in the reason pictures give for it: the system's
+// words, English in most locales, are left out.
+QString unreadable(const FileHandle &unopened);
+// A sound file that was opened but could not be read.
+QString unreadable();
 QString damaged();
 // Each text above is a main clause, "zvok je poškodovan"; this is the same reason as the clause
 // after "ker", "je zvok poškodovan": Slovenian puts the clitic "je" right after the conjunction.

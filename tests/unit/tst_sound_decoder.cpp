@@ -242,7 +242,7 @@ void TestSoundDecoder::refused_data()
     QTest::newRow("a playlist") << "list.mp3"
                                 << QByteArray("#EXTM3U\n#EXTINF:1,a\nhttp://example.com/a.mp3\n")
                                 << 0.0 << "ni zvok v obliki, ki jo sistem pozna";
-    QTest::newRow("missing") << "none.ogg" << QByteArray() << -1.0 << "ni mogoče prebrati";
+    QTest::newRow("missing") << "none.ogg" << QByteArray() << -1.0 << "datoteka ne obstaja";
     QTest::newRow("a PNG") << "pic.ogg" << QByteArray() << -2.0 << "ni zvok";
     QTest::newRow("too long") << "long.ogg" << QByteArray() << 31.0 << "daljši od 30 s";
 }
