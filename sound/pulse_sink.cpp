@@ -17,6 +17,10 @@ constexpr std::size_t fadeFrames = 4 * framesPerMillisecond;
 // and starts this far after the sample the server plays now by its clock, which is libpulse's
 // guess from the server's latest report (asked for at every top-up)
 constexpr std::int64_t guessMarginFrames = 4 * framesPerMillisecond;
+// and this far after what the server has taken of the stream by its latest report: the server
+// goes on taking while the cut is on its way to it, a block at a time, and a cut that lands
+// behind what it has taken starts in the middle of its fade
+constexpr std::int64_t takenMarginFrames = 10 * framesPerMillisecond;
 // A sound is written this far ahead of what plays, topped up every so often: a busy machine
 // may leave the program's threads unscheduled for far longer than the server's buffer lasts,
 // and a cut writes over the queue wherever it is, so a long queue costs a key nothing.
@@ -318,7 +322,7 @@ std::int64_t PulseSink::earliestCut() const
     std::int64_t from = heard ? *heard + guessMarginFrames : written.end();
     const pa_timing_info *timing = pa_stream_get_timing_info(stream.get());
     if (timing && !timing->read_index_corrupt)
-        from = std::max(from, timing->read_index / std::int64_t(bytesPerFrame));
+        from = std::max(from, timing->read_index / std::int64_t(bytesPerFrame) + takenMarginFrames);
     return from;
 }
 
