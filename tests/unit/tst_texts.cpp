@@ -138,8 +138,8 @@ void TestTexts::sentence_data()
     row("no clitic", soundTexts::because(soundTexts::notASound()), "datoteka ni zvok");
     row("no known decoder", soundTexts::because(soundTexts::notAKnownSound()),
         "datoteka ni zvok v obliki, ki jo sistem pozna");
-    row("unreadable, with no system's words",
-        soundTexts::because(soundTexts::unreadable()), "datoteke ni mogoče prebrati");
+    row("unreadable, with no system's words", soundTexts::because(soundTexts::unreadable()),
+        "datoteke ni mogoče prebrati");
     row("check, a sound that cannot play", cannotPlay(soundTexts::emptyFile()),
         "g.mp3: program ga ne predvaja in je tipka tiha, ker je datoteka prazna");
     row("check, a damaged sound", cannotPlay(soundTexts::damaged()),
