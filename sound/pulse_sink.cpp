@@ -6,7 +6,11 @@
 #include <pulse/error.h>
 #include <pulse/rtclock.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -82,7 +86,47 @@ void PulseSink::StreamRelease::operator()(pa_stream *stream) const
     pa_stream_unref(stream);
 }
 
-PulseSink::PulseSink() : loop(startedLoop()), written(mirroredFrames) {}
+void PulseSink::IoRelease::operator()(pa_io_event *watch) const
+{
+    api->io_free(watch);
+}
+
+PulseSink::Bell::Bell() : fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+PulseSink::Bell::~Bell()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void PulseSink::Bell::ring() const
+{
+    const std::uint64_t once = 1;
+    // a full counter is rung already
+    [[maybe_unused]] const ssize_t wrote = ::write(fd, &once, sizeof once);
+}
+
+void PulseSink::Bell::silence() const
+{
+    std::uint64_t rung = 0;
+    [[maybe_unused]] const ssize_t read = ::read(fd, &rung, sizeof rung);
+}
+
+PulseSink::PulseSink() : loop(startedLoop()), written(mirroredFrames)
+{
+    if (!loop || bell.descriptor() < 0)
+        return; // play() then cuts under the loop's lock itself
+    const LoopLock locked(loop.get());
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop.get());
+    bellWatch = std::unique_ptr<pa_io_event, IoRelease>(
+        api->io_new(
+            api, bell.descriptor(), PA_IO_EVENT_INPUT,
+            [](pa_mainloop_api *, pa_io_event *, int, pa_io_event_flags_t, void *sink) {
+                static_cast<PulseSink *>(sink)->takeHanded();
+            },
+            this),
+        IoRelease{api});
+}
 
 PulseSink::~PulseSink()
 {
@@ -90,6 +134,7 @@ PulseSink::~PulseSink()
         return;
     {
         const LoopLock locked(loop.get());
+        bellWatch.reset();
         dropContext();
     }
     // stopped after the lock is let go: the loop's thread may be waiting for it
@@ -262,8 +307,32 @@ void PulseSink::play(std::shared_ptr<const Pcm> sound)
 {
     if (!loop)
         return;
+    // The caller is the key's thread, which paints the key next: the cut (seconds of samples
+    // faded, copied and written) and the wait for the loop's lock, which its thread holds
+    // while it writes, are the loop thread's, beside the paint.
+    if (bellWatch) {
+        {
+            const std::lock_guard handing(handedLock);
+            handed = std::move(sound);
+        }
+        bell.ring();
+        return;
+    }
     const LoopLock locked(loop.get());
     cut(std::move(sound));
+}
+
+void PulseSink::takeHanded()
+{
+    // silenced first: a sound handed over after this rings again
+    bell.silence();
+    std::optional<std::shared_ptr<const Pcm>> sound;
+    {
+        const std::lock_guard taking(handedLock);
+        sound = std::exchange(handed, std::nullopt);
+    }
+    if (sound)
+        cut(std::move(*sound));
 }
 
 std::optional<std::int64_t> PulseSink::frameHeardNow() const
