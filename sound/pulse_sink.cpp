@@ -26,6 +26,9 @@ constexpr std::int64_t guessMarginFrames = 4 * framesPerMillisecond;
 // and a cut writes over the queue wherever it is, so a long queue costs a key nothing.
 constexpr std::int64_t writeAheadFrames = 2000 * framesPerMillisecond;
 constexpr pa_usec_t topUpMicroseconds = 250'000;
+// A sound after silence is written this much first, and the rest at once after: the server
+// starts the stream on its first packet, not after it has read seconds of samples.
+constexpr std::size_t headFrames = 100 * framesPerMillisecond;
 // what of the stream is kept to fade from: all it may hold
 constexpr std::size_t mirroredFrames = 3000 * framesPerMillisecond;
 
@@ -393,6 +396,7 @@ std::int64_t PulseSink::earliestCut() const
 
 void PulseSink::cutFrom(std::int64_t from, std::shared_ptr<const Pcm> sound)
 {
+    const bool fromSilence = dry;
     std::span<const float> unwritten;
     if (playing && !dry)
         unwritten = std::span(playing->samples).subspan(next);
@@ -404,7 +408,15 @@ void PulseSink::cutFrom(std::int64_t from, std::shared_ptr<const Pcm> sound)
               planned.at < written.end() ? std::optional(planned.at) : std::nullopt);
     playing = std::move(sound);
     next = planned.soundUsed;
-    topUp(pa_stream_writable_size(stream.get()) / bytesPerFrame);
+    const std::size_t writable = pa_stream_writable_size(stream.get()) / bytesPerFrame;
+    if (!fromSilence || !playing || !topUpTimer) {
+        topUp(writable);
+        return;
+    }
+    feed(std::max(headFrames, writable == std::size_t(-1) / bytesPerFrame ? 0 : writable));
+    // the timer's turn comes after the head is sent: libpulse sends it from a deferred event
+    if (playing)
+        pa_context_rttime_restart(context.get(), topUpTimer.get(), pa_rtclock_now());
 }
 
 void PulseSink::topUp(std::size_t requestedFrames)
