@@ -68,10 +68,10 @@ int main(int argc, char *argv[])
                 tellOnStandardError(QString::fromLocal8Bit(error.what()));
                 return;
             }
-            // queued: the key's sound starts once its letter and picture are painted, so that
-            // sound costs the picture nothing
-            QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress,
-                             Qt::QueuedConnection);
+            // the key's sound starts once its letter and picture are painted: it costs them
+            // nothing
+            QObject::connect(form.get(), &Form1::keyShown, sound.get(),
+                             &KeySound::keyPressAfterPaint);
             QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
             QObject::connect(sound.get(), &KeySound::ranSilent, &app,
                              [] { reportShortfall(Shortfall::NoSound); });

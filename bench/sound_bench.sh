@@ -2,18 +2,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The keys' sounds, measured by hand (it gates nothing): builds, makes a folder of pictures and
 # espeak-ng voices for every line of samples/words.txt (through bigletters-slike make), starts a
-# private PulseAudio with a null sink and two Xvfb servers, and runs build/bench/sound_latency on the program with sound and
-# with --quiet, and on a bare libpulse stream (see bench/README.md).
-#   bench/sound_bench.sh [ROUNDS]
+# private PulseAudio with a null sink and three Xvfb servers, and runs build/bench/sound_latency on
+# the program with sound and with --quiet, and on build/bench/floor_bare_sound, a bare window with
+# a bare libpulse stream (see bench/README.md). PROGRAM is build/bigletters unless given (another
+# build of it, to compare).
+#   bench/sound_bench.sh [ROUNDS [PROGRAM]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . script/lib/packages.sh
 . script/lib/x_server.sh
 rounds=${1:-20}
+program=${2:-$PWD/build/bigletters}
 
 need_packages "${build_packages[@]}" "${run_packages[@]}" "${bench_packages[@]}" imagemagick
 build_program build -DBIGLETTERS_BENCH=ON --target bigletters >/dev/null
 build_program build -DBIGLETTERS_BENCH=ON --target sound_latency >/dev/null
+build_program build -DBIGLETTERS_BENCH=ON --target floor_bare_sound >/dev/null
 build_program build -DBIGLETTERS_BENCH=ON --target bigletters-slike >/dev/null
 
 work=$(mktemp -d)
@@ -55,7 +59,7 @@ export PULSE_SERVER="unix:$work/pulse/native"
 poll_until 5 pactl info >/dev/null 2>&1 || { cat "$work/pulseaudio.log" >&2; exit 1; }
 
 displays=()
-for contender in sound quiet; do
+for contender in sound quiet bare; do
     start_xvfb 1024x768x24 "$work/xvfb-$contender.log"
     pids+=("$xvfb_pid")
     displays+=("$DISPLAY")
@@ -65,6 +69,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 echo "sound latency on Xvfb ${displays[*]}, $(nproc) processors, PulseAudio null sink," \
-    "the program and the bare stream ask for a 25 ms buffer"
-build/bench/sound_latency --program "$PWD/build/bigletters" --folder "$folder" \
+    "the program and the bare stream ask for a 25 ms buffer, $program"
+build/bench/sound_latency --program "$program" --floor "$PWD/build/bench/floor_bare_sound" \
+    --folder "$folder" \
     --displays "$(IFS=,; echo "${displays[*]}")" --rounds "$rounds"

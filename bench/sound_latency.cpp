@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keys' sounds, measured from outside: the time from a key sent through XTEST to the key's
-// first sample at the sound server's null sink, for a sound decoded before, against a bare
-// libpulse stream's write to first sample on the same server, interleaved; and the picture's
-// key latency of the program with sound and of the same program with --quiet, interleaved key
-// by key in one run; and each one's memory with every sound of its folder decoded.
+// first sample at the sound server's null sink, for a sound decoded before, against the same
+// time of a bare window that writes the same sound to a bare libpulse stream (floor_bare_sound);
+// and the picture's key latency of the program with sound and of the same program with --quiet;
+// all three interleaved key by key in one run; and the program's memory with every sound of its
+// folder decoded, with sound and without.
 //   usage: sound_latency --print-colours
-//          sound_latency --program PATH --folder DIR --displays :S,:Q [--rounds N]
+//          sound_latency --program PATH --floor PATH --folder DIR --displays :S,:Q,:B
+//                        [--rounds N]
 // bench/sound_bench.sh makes the folder, the X servers and the sound server.
 #include "fixture_colours.h"
 #include "latency_clock.h"
@@ -20,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,8 +31,6 @@
 #include <utility>
 #include <vector>
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,54 +137,24 @@ private:
     std::optional<Clock::time_point> heardAt;
 };
 
-// The floor: a libpulse stream of the bench's own, as short a buffer as the program's, that
-// writes a tone whole when asked, with nothing between the write and the server.
-class BareStream
-{
-public:
-    BareStream()
-    {
-        const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate, 1};
-        const pa_buffer_attr buffer{std::uint32_t(-1), 25 * rate / 1000 * sizeof(float),
-                                    std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1)};
-        int error = 0;
-        stream = pa_simple_new(nullptr, "sound_latency", PA_STREAM_PLAYBACK, nullptr, "bare",
-                               &format, nullptr, &buffer, &error);
-        if (!stream)
-            throw std::runtime_error("no bare stream: " + std::string(pa_strerror(error)));
-        for (int i = 0; i < rate * 3 / 10; ++i)
-            tone.push_back(float(0.3 * std::sin(2 * 3.14159265358979 * 440 * i / rate)));
-    }
-    ~BareStream() { pa_simple_free(stream); }
-    BareStream(const BareStream &) = delete;
-    BareStream &operator=(const BareStream &) = delete;
-
-    void play()
-    {
-        int error = 0;
-        if (pa_simple_write(stream, tone.data(), tone.size() * sizeof(float), &error) < 0)
-            throw std::runtime_error("bare stream: " + std::string(pa_strerror(error)));
-    }
-
-private:
-    pa_simple *stream = nullptr;
-    std::vector<float> tone;
-};
-
 struct Contender
 {
     Contender(std::string contenderName, const std::string &program,
               const std::vector<std::string> &arguments, const std::string &folder,
-              const std::string &displayName)
-        : name(std::move(contenderName)), display(displayName),
-          process(program, arguments, folder, displayName)
+              const std::string &displayName, std::string windowTitle, bool sounds)
+        : name(std::move(contenderName)), windowName(std::move(windowTitle)), withSound(sounds),
+          display(displayName), process(program, arguments, folder, displayName)
     {}
 
     std::string name;
+    std::string windowName;
+    bool withSound;
     XDisplay display;
     Process process;
     xcb_window_t window = 0;
     Samples picture;
+    // key to its sound's first sample at the sink
+    Samples sound;
 };
 
 // Waits until the program has used no processor time for 300 ms: its decoding ahead is over.
@@ -212,37 +181,14 @@ bool waitFor(const std::function<bool()> &condition, double timeoutMs)
     return true;
 }
 
-// Sends the key and polls the picture area until it shows the key's colour.
-// How long the sound of the file starts with samples under the listener's threshold, in ms:
-// the voice's own quiet before its first sound, which no output can shorten (ffmpeg decodes it)
-double leadingQuietMs(const std::string &file)
-{
-    const std::string command =
-        "ffmpeg -nostdin -v quiet -i '" + file + "' -f f32le -ac 1 -ar 48000 - 2>/dev/null";
-    const std::unique_ptr<FILE, int (*)(FILE *)> decoded(::popen(command.c_str(), "r"), ::pclose);
-    if (!decoded)
-        throw std::runtime_error("cannot run ffmpeg on " + file);
-    float sample = 0;
-    long quiet = 0;
-    while (std::fread(&sample, sizeof sample, 1, decoded.get()) == 1 && std::abs(sample) < 1e-4f)
-        ++quiet;
-    return double(quiet) * 1000.0 / rate;
-}
-
-// the key's sound's first sample at the sink, and from the first sample of its sound on
-struct SoundSamples
-{
-    Samples heard;
-    Samples afterItsQuiet;
-    std::map<char, double> quietMs;
-};
-
-void pictureKey(Contender &contender, char letter, Listener *listener, SoundSamples *sound)
+// Sends the key, polls the picture area until it shows the key's colour, and waits for the
+// key's first sample at the sink.
+void pictureKey(Contender &contender, char letter, Listener &listener)
 {
     contender.display.focus(contender.window);
     pause(15);
-    if (listener)
-        listener->arm();
+    if (contender.withSound)
+        listener.arm();
     const Clock::time_point start = Clock::now();
     contender.display.press(letter);
     contender.display.release(letter);
@@ -252,17 +198,15 @@ void pictureKey(Contender &contender, char letter, Listener *listener, SoundSamp
         contender.picture.add(msSince(start));
     else
         ++contender.picture.timeouts;
-    if (!listener)
+    if (!contender.withSound)
         return;
-    if (waitFor([&] { return listener->heard().has_value(); }, 1000)) {
-        const double ms =
-            std::chrono::duration<double, std::milli>(*listener->heard() - start).count();
-        sound->heard.add(ms);
-        sound->afterItsQuiet.add(ms - sound->quietMs[letter]);
-    } else {
-        ++sound->heard.timeouts;
-        ++sound->afterItsQuiet.timeouts;
-    }
+    if (waitFor([&] { return listener.heard().has_value(); }, 1000))
+        contender.sound.add(
+            std::chrono::duration<double, std::milli>(*listener.heard() - start).count());
+    else
+        ++contender.sound.timeouts;
+    // the sound has ended: the stream has run dry, as after a pause
+    waitFor([&] { return listener.quiet(); }, 5000);
 }
 
 std::string split(std::string &list)
@@ -277,7 +221,7 @@ std::string split(std::string &list)
 
 int main(int argc, char *argv[])
 try {
-    std::string program, folder, displays;
+    std::string program, floor, folder, displays;
     int rounds = 20;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -293,6 +237,8 @@ try {
         const std::string value = argv[++i];
         if (argument == "--program")
             program = value;
+        else if (argument == "--floor")
+            floor = value;
         else if (argument == "--folder")
             folder = value;
         else if (argument == "--displays")
@@ -304,93 +250,74 @@ try {
     }
     const std::string soundDisplay = split(displays);
     const std::string quietDisplay = split(displays);
-    if (program.empty() || folder.empty() || quietDisplay.empty())
-        throw std::runtime_error("usage: sound_latency --program PATH --folder DIR "
-                                 "--displays :S,:Q [--rounds N]");
+    const std::string floorDisplay = split(displays);
+    if (program.empty() || floor.empty() || folder.empty() || floorDisplay.empty())
+        throw std::runtime_error("usage: sound_latency --program PATH --floor PATH --folder DIR "
+                                 "--displays :S,:Q,:B [--rounds N]");
 
     Listener listener;
     std::vector<std::unique_ptr<Contender>> contenders;
     contenders.push_back(std::make_unique<Contender>("sound", program, std::vector<std::string>{},
-                                                     folder, soundDisplay));
-    contenders.push_back(std::make_unique<Contender>(
-        "--quiet", program, std::vector<std::string>{"--quiet"}, folder, quietDisplay));
+                                                     folder, soundDisplay, "Form1", true));
+    contenders.push_back(std::make_unique<Contender>("--quiet", program,
+                                                     std::vector<std::string>{"--quiet"}, folder,
+                                                     quietDisplay, "Form1", false));
+    contenders.push_back(std::make_unique<Contender>("bare", floor, std::vector<std::string>{},
+                                                     folder, floorDisplay, "bench floor bare sound",
+                                                     true));
     for (const auto &contender : contenders) {
-        if (!waitFor([&] { return contender->display.findWindow(0, "Form1").has_value(); }, 10'000))
-            throw std::runtime_error("no window Form1 on " + contender->name);
-        contender->window = *contender->display.findWindow(0, "Form1");
+        const auto found = [&] {
+            return contender->display.findWindow(0, contender->windowName);
+        };
+        if (!waitFor([&] { return found().has_value(); }, 10'000))
+            throw std::runtime_error("no window " + contender->windowName + " on " +
+                                     contender->name);
+        contender->window = *found();
         waitUntilIdle(contender->process);
     }
-    const long soundKb = contenders[0]->process.residentKb();
-    const long quietKb = contenders[1]->process.residentKb();
+    Contender &withSound = *contenders[0];
+    Contender &quiet = *contenders[1];
+    Contender &bare = *contenders[2];
+    const long soundKb = withSound.process.residentKb();
+    const long quietKb = quiet.process.residentKb();
 
     // every key once before the measured rounds: each sound and picture is seen before
-    SoundSamples unused;
     for (const char letter : keys)
         for (const auto &contender : contenders)
-            pictureKey(*contender, letter, contender->name == "sound" ? &listener : nullptr,
-                       &unused);
+            pictureKey(*contender, letter, listener);
     for (auto &contender : contenders)
-        contender->picture = {};
+        contender->picture = contender->sound = {};
 
-    SoundSamples measured;
-    for (const char letter : keys)
-        measured.quietMs[letter] = leadingQuietMs(folder + "/Zvoki/" + letter + ".ogg");
-    Samples bare;
-    BareStream bareStream;
+    waitFor([&] { return listener.quiet(); }, 5000);
     for (int round = 0; round < rounds; ++round) {
         for (const char letter : keys) {
-            // the sound of the key before has ended: the stream has run dry, as after a pause
-            waitFor([&] { return listener.quiet(); }, 5000);
-            const bool soundFirst = (round + letter) % 2 == 0;
-            for (int turn = 0; turn < 2; ++turn) {
-                Contender &contender = *contenders[soundFirst ? turn : 1 - turn];
-                const bool withSound = contender.name == "sound";
-                pictureKey(contender, letter, withSound ? &listener : nullptr, &measured);
-                if (withSound)
-                    waitFor([&] { return listener.quiet(); }, 5000);
-            }
-            listener.arm();
-            const Clock::time_point written = Clock::now();
-            bareStream.play();
-            if (waitFor([&] { return listener.heard().has_value(); }, 1000))
-                bare.add(
-                    std::chrono::duration<double, std::milli>(*listener.heard() - written).count());
-            else
-                ++bare.timeouts;
-            waitFor([&] { return listener.quiet(); }, 5000);
+            // each contender first, second and third in turn
+            const std::size_t first = std::size_t(round + letter) % contenders.size();
+            for (std::size_t turn = 0; turn < contenders.size(); ++turn)
+                pictureKey(*contenders[(first + turn) % contenders.size()], letter, listener);
         }
     }
-    const Samples &soundPicture = contenders[0]->picture;
-    const Samples &quietPicture = contenders[1]->picture;
-    const Samples &sound = measured.heard;
-    double minQuiet = 1e9;
-    double maxQuiet = 0;
-    for (const auto &[letter, ms] : measured.quietMs) {
-        minQuiet = std::min(minQuiet, ms);
-        maxQuiet = std::max(maxQuiet, ms);
-    }
-    const Samples &net = measured.afterItsQuiet;
+    const Samples &sound = withSound.sound;
+    const Samples &floorSound = bare.sound;
     std::printf("%d keys a contender, %d rounds\n", int(sound.ms.size()) + sound.timeouts, rounds);
     std::printf("key to first sample at the null sink: median %.1f ms, p90 %.1f ms, p99 %.1f ms "
                 "(goal 5 / 15), slowest %.1f ms, %d never heard\n",
                 sound.median(), sound.quantile(0.9), sound.p99(), sound.quantile(1.0),
                 sound.timeouts);
-    std::printf("the same, less each voice's own quiet before its first sample (%.1f to %.1f ms): "
-                "median %.1f ms, p90 %.1f ms, p99 %.1f ms (goal 5 / 15), slowest %.1f ms\n",
-                minQuiet, maxQuiet, net.median(), net.quantile(0.9), net.p99(), net.quantile(1.0));
-    std::printf("bare libpulse stream, write to first sample: median %.1f ms, p90 %.1f ms, "
-                "p99 %.1f ms, slowest %.1f ms, %d never heard\n",
-                bare.median(), bare.quantile(0.9), bare.p99(), bare.quantile(1.0), bare.timeouts);
-    std::printf("program, less the voices' quiet / bare stream: median %.2f, p99 %.2f "
-                "(goal <= 1.5)\n",
-                net.median() / bare.median(), net.p99() / bare.p99());
-    std::printf("picture, sound on:  median %.1f ms, p99 %.1f ms\n", soundPicture.median(),
-                soundPicture.p99());
-    std::printf("picture, --quiet:   median %.1f ms, p99 %.1f ms\n", quietPicture.median(),
-                quietPicture.p99());
+    std::printf(
+        "bare window and bare stream, the same sounds, key to first sample: median %.1f ms, "
+        "p90 %.1f ms, p99 %.1f ms, slowest %.1f ms, %d never heard\n",
+        floorSound.median(), floorSound.quantile(0.9), floorSound.p99(), floorSound.quantile(1.0),
+        floorSound.timeouts);
+    std::printf("program / bare: median %.2f, p99 %.2f (goal <= 1.5)\n",
+                sound.median() / floorSound.median(), sound.p99() / floorSound.p99());
+    std::printf("picture, sound on:  median %.1f ms, p99 %.1f ms\n", withSound.picture.median(),
+                withSound.picture.p99());
+    std::printf("picture, --quiet:   median %.1f ms, p99 %.1f ms\n", quiet.picture.median(),
+                quiet.picture.p99());
     std::printf("picture latency with sound / --quiet: median %.3f, p99 %.3f (goal <= 1.05)\n",
-                soundPicture.median() / quietPicture.median(),
-                soundPicture.p99() / quietPicture.p99());
+                withSound.picture.median() / quiet.picture.median(),
+                withSound.picture.p99() / quiet.picture.p99());
     std::printf("resident memory, every sound and picture ahead decoded: sound %ld kB, "
                 "--quiet %ld kB, difference %ld kB\n",
                 soundKb, quietKb, soundKb - quietKb);

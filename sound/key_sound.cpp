@@ -3,13 +3,30 @@
 
 #include "texts/sound_texts.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
 
 // a sound the cache cannot take whole is not decoded ahead: its key decodes it
 constexpr std::size_t roomForOneMore = 4 * 1024 * 1024;
+
+// a key's text, for keyPress once the events posted before it have run
+class TypedEvent final : public QEvent
+{
+public:
+    static Type typedType()
+    {
+        static const Type registered = Type(registerEventType());
+        return registered;
+    }
+    explicit TypedEvent(QString text) : QEvent(typedType()), typed(std::move(text)) {}
+    const QString typed;
+};
 
 } // namespace
 
@@ -112,6 +129,22 @@ void KeySound::keyPress(const QString &typed)
     }
     folder.use(listed.names);
     say(*last);
+}
+
+void KeySound::keyPressAfterPaint(const QString &typed)
+{
+    // Qt posts a widget's update request at low priority, behind every queued call (a queued
+    // connection ran the sound's work ahead of the paint); at the same priority, after it
+    QCoreApplication::postEvent(this, std::make_unique<TypedEvent>(typed).release(),
+                                Qt::LowEventPriority);
+}
+
+bool KeySound::event(QEvent *event)
+{
+    if (event->type() != TypedEvent::typedType())
+        return QObject::event(event);
+    keyPress(static_cast<const TypedEvent *>(event)->typed);
+    return true;
 }
 
 void KeySound::folderListed()

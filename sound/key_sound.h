@@ -51,6 +51,10 @@ public:
     // The text a key press delivered, as the letter display is given it: of several characters
     // the last one of the code page counts, and a text with none changes nothing.
     void keyPress(const QString &typed);
+    // The same, once the event loop has run what it already holds at a lower priority than a
+    // call: a widget's update request. Connected to the key that repaints the window, the
+    // key's sound starts after its paint, and costs the picture nothing.
+    void keyPressAfterPaint(const QString &typed);
 
     // Stops every decode, and starts none any more: the program is ending.
     void stopDecoding();
@@ -59,6 +63,9 @@ public:
 
     // How long the program waits after a key before it decodes ahead, in milliseconds.
     static constexpr int idleBeforeDecodingAhead = 250;
+
+protected:
+    bool event(QEvent *event) override;
 
 signals:
     // A line for standard error.

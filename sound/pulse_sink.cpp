@@ -6,7 +6,11 @@
 #include <pulse/error.h>
 #include <pulse/rtclock.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -26,6 +30,9 @@ constexpr std::int64_t takenMarginFrames = 10 * framesPerMillisecond;
 // and a cut writes over the queue wherever it is, so a long queue costs a key nothing.
 constexpr std::int64_t writeAheadFrames = 2000 * framesPerMillisecond;
 constexpr pa_usec_t topUpMicroseconds = 250'000;
+// A sound after silence is written this much first, and the rest at once after: the server
+// starts the stream on its first packet, not after it has read seconds of samples.
+constexpr std::size_t headFrames = 100 * framesPerMillisecond;
 // what of the stream is kept to fade from: all it may hold
 constexpr std::size_t mirroredFrames = 3000 * framesPerMillisecond;
 
@@ -86,7 +93,47 @@ void PulseSink::StreamRelease::operator()(pa_stream *ended) const
     pa_stream_unref(ended);
 }
 
-PulseSink::PulseSink() : loop(startedLoop()), written(mirroredFrames) {}
+void PulseSink::IoRelease::operator()(pa_io_event *watch) const
+{
+    api->io_free(watch);
+}
+
+PulseSink::Bell::Bell() : fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+PulseSink::Bell::~Bell()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void PulseSink::Bell::ring() const
+{
+    const std::uint64_t once = 1;
+    // a full counter is rung already
+    [[maybe_unused]] const ssize_t wrote = ::write(fd, &once, sizeof once);
+}
+
+void PulseSink::Bell::silence() const
+{
+    std::uint64_t rung = 0;
+    [[maybe_unused]] const ssize_t read = ::read(fd, &rung, sizeof rung);
+}
+
+PulseSink::PulseSink() : loop(startedLoop()), written(mirroredFrames)
+{
+    if (!loop || bell.descriptor() < 0)
+        return; // play() then cuts under the loop's lock itself
+    const LoopLock locked(loop.get());
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop.get());
+    bellWatch = std::unique_ptr<pa_io_event, IoRelease>(
+        api->io_new(
+            api, bell.descriptor(), PA_IO_EVENT_INPUT,
+            [](pa_mainloop_api *, pa_io_event *, int, pa_io_event_flags_t, void *sink) {
+                static_cast<PulseSink *>(sink)->takeHanded();
+            },
+            this),
+        IoRelease{api});
+}
 
 PulseSink::~PulseSink()
 {
@@ -94,6 +141,7 @@ PulseSink::~PulseSink()
         return;
     {
         const LoopLock locked(loop.get());
+        bellWatch.reset();
         dropContext();
     }
     // stopped after the lock is let go: the loop's thread may be waiting for it
@@ -266,8 +314,32 @@ void PulseSink::play(std::shared_ptr<const Pcm> sound)
 {
     if (!loop)
         return;
+    // The caller is the key's thread, which paints the key next: the cut (seconds of samples
+    // faded, copied and written) and the wait for the loop's lock, which its thread holds
+    // while it writes, are the loop thread's, beside the paint.
+    if (bellWatch) {
+        {
+            const std::lock_guard handing(handedLock);
+            handed = std::move(sound);
+        }
+        bell.ring();
+        return;
+    }
     const LoopLock locked(loop.get());
     cut(std::move(sound));
+}
+
+void PulseSink::takeHanded()
+{
+    // silenced first: a sound handed over after this rings again
+    bell.silence();
+    std::optional<std::shared_ptr<const Pcm>> sound;
+    {
+        const std::lock_guard taking(handedLock);
+        sound = std::exchange(handed, std::nullopt);
+    }
+    if (sound)
+        cut(std::move(*sound));
 }
 
 std::optional<std::int64_t> PulseSink::frameHeardNow() const
@@ -328,6 +400,7 @@ std::int64_t PulseSink::earliestCut() const
 
 void PulseSink::cutFrom(std::int64_t from, std::shared_ptr<const Pcm> sound)
 {
+    const bool fromSilence = dry;
     std::span<const float> unwritten;
     if (playing && !dry)
         unwritten = std::span(playing->samples).subspan(next);
@@ -339,7 +412,15 @@ void PulseSink::cutFrom(std::int64_t from, std::shared_ptr<const Pcm> sound)
               planned.at < written.end() ? std::optional(planned.at) : std::nullopt);
     playing = std::move(sound);
     next = planned.soundUsed;
-    topUp(pa_stream_writable_size(stream.get()) / bytesPerFrame);
+    const std::size_t writable = pa_stream_writable_size(stream.get()) / bytesPerFrame;
+    if (!fromSilence || !playing || !topUpTimer) {
+        topUp(writable);
+        return;
+    }
+    feed(std::max(headFrames, writable == std::size_t(-1) / bytesPerFrame ? 0 : writable));
+    // the timer's turn comes after the head is sent: libpulse sends it from a deferred event
+    if (playing)
+        pa_context_rttime_restart(context.get(), topUpTimer.get(), pa_rtclock_now());
 }
 
 void PulseSink::topUp(std::size_t requestedFrames)

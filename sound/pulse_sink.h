@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The program's sound output: one playback stream on PulseAudio (or PipeWire's PulseAudio
@@ -20,7 +21,8 @@
 // it: the new sound starts a few milliseconds after its key whatever was queued, and a busy
 // machine that leaves the program unscheduled for a while does not make the sound stutter. The
 // server may be missing, go away or come back at any moment: the sink then says so, drops its
-// stream and connects again at the next open().
+// stream and connects again at the next open(). play() never waits for libpulse's thread: the
+// sound is handed over and cut there, while the caller goes on painting its key.
 class PulseSink final : public SoundSink
 {
 public:
@@ -55,6 +57,29 @@ private:
         pa_mainloop_api *api;
         void operator()(pa_time_event *timer) const;
     };
+    struct IoRelease
+    {
+        pa_mainloop_api *api;
+        void operator()(pa_io_event *watch) const;
+    };
+    // an eventfd: rung by play(), watched by the loop's thread
+    class Bell
+    {
+    public:
+        Bell();
+        ~Bell();
+        Bell(const Bell &) = delete;
+        Bell &operator=(const Bell &) = delete;
+        int descriptor() const { return fd; }
+        void ring() const;
+        void silence() const;
+
+    private:
+        int fd;
+    };
+
+    // on the loop's thread: the latest sound handed over is cut in
+    void takeHanded();
 
     // all below run under the loop's lock: on the loop's thread, or after taking it
     void connectStream();
@@ -77,6 +102,11 @@ private:
     std::unique_ptr<pa_context, ContextRelease> context;
     std::unique_ptr<pa_stream, StreamRelease> stream;
     std::unique_ptr<pa_time_event, TimerRelease> topUpTimer;
+    // play()'s sound, for the loop's thread; a later one takes the place of one not yet taken
+    std::mutex handedLock;
+    std::optional<std::shared_ptr<const Pcm>> handed;
+    const Bell bell;
+    std::unique_ptr<pa_io_event, IoRelease> bellWatch;
     StatusChanged changed;
     std::optional<bool> toldHeard;
     bool contextWasReady = false;

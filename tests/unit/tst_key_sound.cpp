@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -124,6 +126,22 @@ std::vector<std::size_t> playsAfter(Recording &recording, std::size_t n)
     return {plays.begin() + std::ptrdiff_t(std::min(n, plays.size())), plays.end()};
 }
 
+// Stands for a window: tells when its update request, the paint, comes.
+class PaintedWindow : public QObject
+{
+public:
+    std::function<void()> painted;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return QObject::event(event);
+        painted();
+        return true;
+    }
+};
+
 } // namespace
 
 class TestKeySound : public QObject
@@ -133,6 +151,7 @@ class TestKeySound : public QObject
 private slots:
     void init();
     void theLatestKeyCuts();
+    void aKeyAfterPaintSoundsAfterThePaint();
     void aKeyWithoutASoundIsSilent();
     void aServerThatComesBackIsHeardAtTheNextKey();
     void racyEntriesAreDecodedAgain();
@@ -219,6 +238,25 @@ void TestKeySound::theLatestKeyCuts()
     QCOMPARE(burst.size(), 8u);
     QCOMPARE(burst[6], 0u);
     QVERIFY(isSound(burst[7], framesOfC));
+}
+
+void TestKeySound::aKeyAfterPaintSoundsAfterThePaint()
+{
+    const std::unique_ptr<KeySound> sound = keySound();
+    decodedAhead(*sound, 3);
+    // the key's paint, posted as Qt posts a widget's update request, then the key's sound
+    PaintedWindow window;
+    const std::size_t before = recording->playsNow().size();
+    std::optional<std::size_t> playsAtPaint;
+    window.painted = [&] {
+        playsAtPaint = recording->playsNow().size();
+    };
+    QCoreApplication::postEvent(&window, std::make_unique<QEvent>(QEvent::UpdateRequest).release(),
+                                Qt::LowEventPriority);
+    sound->keyPressAfterPaint(QStringLiteral("a"));
+    QCOMPARE(recording->playsNow().size(), before);
+    QVERIFY(played(before, framesOfA));
+    QCOMPARE(playsAtPaint, std::optional(before));
 }
 
 void TestKeySound::aKeyWithoutASoundIsSilent()
