@@ -8,8 +8,7 @@
 #include "desktop/x11_connection.h"
 #include "main_window/form1.h"
 #include "platform/picture_decoder.h"
-#include "sound/key_sound.h"
-#include "sound/pulse_sink.h"
+#include "sound_module.h"
 #include "texts/texts.h"
 
 #include <QApplication>
@@ -20,8 +19,40 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
+#include <variant>
 
 #include <unistd.h>
+
+namespace {
+
+// The keys' sounds, from the sound's module loaded into module; none, after saying why, where
+// the module is missing or refused.
+std::unique_ptr<KeySoundModule> startKeySound(std::optional<SoundModule> &module)
+{
+    std::variant<SoundModule, QString> loaded =
+        SoundModule::load(QCoreApplication::applicationDirPath());
+    if (const QString *const why = std::get_if<QString>(&loaded)) {
+        tellOnStandardError(*why);
+        reportShortfall(Shortfall::NoSound);
+        return nullptr;
+    }
+    module.emplace(std::move(std::get<SoundModule>(loaded)));
+    try {
+        KeySoundCallbacks callbacks;
+        callbacks.tell = &tellOnStandardError;
+        callbacks.ranSilent = [] {
+            reportShortfall(Shortfall::NoSound);
+        };
+        return module->makeKeySound(std::move(callbacks));
+    } catch (const std::exception &error) {
+        // the window took the same code page already: not to be met, but no reason to end
+        tellOnStandardError(QString::fromLocal8Bit(error.what()));
+        return nullptr;
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -57,25 +88,24 @@ int main(int argc, char *argv[])
         return 1;
     }
     QObject::connect(form.get(), &Form1::finished, &app, &QCoreApplication::exit);
-    std::unique_ptr<KeySound> sound;
+    // the module first, so that the sounds made from it go before it
+    std::optional<SoundModule> soundModule;
+    std::unique_ptr<KeySoundModule> sound;
     if (!quiet) {
-        // the sound server and its libraries once the window shows: a key before then is silent
-        QObject::connect(form.get(), &Form1::firstPainted, form.get(), [&sound, &form, &app] {
-            try {
-                sound = std::make_unique<KeySound>(std::make_unique<PulseSink>());
-            } catch (const std::exception &error) {
-                // the window took the same code page already: not to be met, but no reason to end
-                tellOnStandardError(QString::fromLocal8Bit(error.what()));
-                return;
-            }
-            // the key's sound starts once its letter and picture are painted: it costs them
-            // nothing
-            QObject::connect(form.get(), &Form1::keyShown, sound.get(),
-                             &KeySound::keyPressAfterPaint);
-            QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
-            QObject::connect(sound.get(), &KeySound::ranSilent, &app,
-                             [] { reportShortfall(Shortfall::NoSound); });
-        });
+        // the sound's module, its libraries and the sound server once the window shows: a key
+        // before then is silent
+        QObject::connect(form.get(), &Form1::firstPainted, form.get(),
+                         [&soundModule, &sound, &form] {
+                             sound = startKeySound(soundModule);
+                             if (!sound)
+                                 return;
+                             // the key's sound starts once its letter and picture are painted:
+                             // it costs them nothing
+                             QObject::connect(form.get(), &Form1::keyShown, form.get(),
+                                              [&sound](const QString &typed) {
+                                                  sound->keyPressAfterPaint(typed);
+                                              });
+                         });
     }
     form->open();
     const int status = app.exec();

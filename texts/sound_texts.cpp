@@ -119,4 +119,22 @@ QString serverGone()
     return QStringLiteral("zvočni strežnik se je ustavil");
 }
 
+QString soundModuleMissing(const QStringList &looked)
+{
+    QString places;
+    for (const QString &place : looked)
+        places += QStringLiteral(" ne v »%1«").arg(place);
+    return QStringLiteral("knjižnice zvoka ni") + places;
+}
+
+QString soundModuleRefused(const QString &path, const QString &systemWords)
+{
+    return QStringLiteral("knjižnice zvoka »%1« ni mogoče naložiti: %2").arg(path, systemWords);
+}
+
+QString soundModuleForeign(const QString &path)
+{
+    return QStringLiteral("»%1« ni knjižnica zvoka te različice programa").arg(path);
+}
+
 } // namespace soundTexts

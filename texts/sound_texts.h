@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class FileHandle;
 
@@ -37,5 +38,10 @@ QString soundServerBack();
 QString noOutput();
 QString outputRefused();
 QString serverGone();
+// why the program has no sound module, the reason given to noSoundServer: none in any of the
+// places looked in, one the system refused to load (in the system's words), one of another build
+QString soundModuleMissing(const QStringList &looked);
+QString soundModuleRefused(const QString &path, const QString &systemWords);
+QString soundModuleForeign(const QString &path);
 
 } // namespace soundTexts

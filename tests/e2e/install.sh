@@ -60,14 +60,40 @@ deb=$(ls "$work"/deb/bigletters_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 has_package() { grep -qE "(^|, )$1( \(|,|$)" <<<"$depends"; }
-for package in libqt6widgets6 libqt6gui6 libjpeg62-turbo libc6 fonts-liberation2 x11-xserver-utils \
-    xdg-user-dirs qt6-image-formats-plugins; do
+# libpulse0 comes from the sound's module alone: dpkg-shlibdeps reads it too
+for package in libqt6widgets6 libqt6gui6 libjpeg62-turbo libc6 libpulse0 libgstreamer1.0-0 \
+    fonts-liberation2 x11-xserver-utils xdg-user-dirs qt6-image-formats-plugins; do
     check "the package depends on $package" has_package "$package"
 done
 check "the package recommends the nested server and xauth, a kiosk compositor, Xwayland and gdbus" \
     test "$(dpkg-deb -f "$deb" Recommends)" = "xserver-xephyr, xauth, weston | sway, xwayland, libglib2.0-bin"
 contents=$(dpkg-deb -c "$deb")
 check "the package installs the launcher under /usr" grep -q ' ./usr/bin/bigletters-launch$' <<<"$contents"
+check "the package installs the sound's module in its library folder" \
+    grep -qE ' ./usr/lib(/[^/]+)?/bigletters/bigletters-sound.so$' <<<"$contents"
+# module_needs_packaged: every package whose library the shipped module needs, as dpkg-shlibdeps
+# finds them, is among the package's dependencies
+module_needs_packaged() {
+    local unpacked=$work/unpacked module needs package
+    dpkg-deb -x "$deb" "$unpacked"
+    module=$(find "$unpacked" -name bigletters-sound.so)
+    mkdir -p "$work/shlibdeps/debian" && : >"$work/shlibdeps/debian/control"
+    needs=$(cd "$work/shlibdeps" && dpkg-shlibdeps --ignore-missing-info -O "$module" 2>/dev/null)
+    needs=${needs#shlibs:Depends=}
+    echo "the module needs: $needs"
+    grep -q libpulse0 <<<"$needs" || return 1
+    # package_names LIST: the names of a Depends field, one a line, without their versions
+    package_names() { sed -E 's/ \([^)]*\)//g; s/, */\n/g' <<<"$1"; }
+    while read -r package; do
+        package_names "$depends" | grep -qxF "$package" ||
+            { echo "the package does not depend on $package" >&2 && return 1; }
+    done < <(package_names "$needs")
+}
+check "the package depends on every library the sound's module needs, libpulse0 among them" \
+    module_needs_packaged
+# links_sound PROGRAM: whether the program links a library of the sound, which only its module may
+links_sound() { ldd "$1" | grep -E 'libpulse|libgst|libsndfile|libebur128'; }
+check "the installed program links none of the sound's libraries" not links_sound "$prefix/bin/bigletters"
 
 # the installed launcher, not the one under test in the source tree, with a home of its own
 start_x 1024x768
@@ -88,6 +114,19 @@ check_eventually \
     window_mapped Form1 -- screen_shows Form1.top_left=background Form1.bottom_right=background
 key a
 check_eventually "it shows the sample set's picture" screen_shows picture_corner=sample_card
+# module_loaded: the installed program, moved from where it was built for, has loaded the sound's
+# module from the install's library folder
+module_loaded() {
+    local pid
+    for pid in $(pgrep -x bigletters); do
+        [ "$(readlink "/proc/$pid/exe")" = "$prefix/bin/bigletters" ] &&
+            grep -qE " $prefix/lib(/[^/]+)?/bigletters/bigletters-sound.so$" "/proc/$pid/maps" &&
+            return 0
+    done
+    return 1
+}
+check "it loads its sound's module from the install's library folder" poll_until 5 module_loaded
+check "and says nothing of a missing module" not grep -q 'knjižnice zvoka' "$work/stderr"
 check "it tells the parent which folder it looked in" \
     grep -qF "v družinski mapi s slikami $home/Slike še ni slik" "$work/stderr"
 click hot_spot 2

@@ -4,8 +4,9 @@
 # picture folder's name rules, a new key cutting the old sound, a key without a sound adding
 # silence, a sound added while the program runs, --quiet, no server at all, a server that
 # dies while the program runs and comes back, one that comes late, a cut without a click, and
-# the hot spot while sounds decode. CASE is one of formats, cuts, added, quiet, no_server,
-# server_killed, late_server, no_click, exit_decoding.
+# the hot spot while sounds decode, and the program without its sound module. CASE is one of
+# formats, cuts, added, quiet, no_server, server_killed, late_server, no_click, exit_decoding,
+# no_module.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_sound.sh"
 
@@ -247,6 +248,58 @@ exit_decoding)
     start_program "$folder"
     check "a second start runs: the single-instance lock was given back" program_alive
     check "and shows its window" test -n "$window"
+    ;;
+no_module)
+    # The program copied alone, then beside a file of that name it must refuse; the real module
+    # lies in its current folder and on LD_LIBRARY_PATH, where it must not be looked for. Each
+    # time it runs silent, says why once, and reports it ran without sound.
+    module=$(dirname "$program")/bigletters-sound.so
+    alone=$work/alone
+    mkdir "$alone"
+    cp "$program" "$alone/bigletters"
+    cp "$module" "$folder/bigletters-sound.so"
+    export LD_LIBRARY_PATH
+    LD_LIBRARY_PATH=$(dirname "$program")
+    export BIGLETTERS_REPORT="$work/report"
+    # a shared library the program links, which is no module of the program's
+    foreign=$(ldd "$program" | awk '$1 ~ /^libxcb-screensaver/ { print $3 }')
+    start_sound_server
+    start_recording
+    program=$alone/bigletters
+    # module: what lies beside the copy as bigletters-sound.so, reason: what it is told
+    for row in "none:knjižnice zvoka ni ne v" "text:alone/bigletters-sound.so« ni mogoče naložiti: " \
+        "foreign:ni knjižnica zvoka te različice programa"; do
+        what=${row%%:*}
+        rm -f "$alone/bigletters-sound.so"
+        case $what in
+        text) echo "not a library" >"$alone/bigletters-sound.so" ;;
+        foreign) cp "$foreign" "$alone/bigletters-sound.so" ;;
+        esac
+        : >"$BIGLETTERS_REPORT"
+        start_program "$folder"
+        key a
+        check_eventually "without its module ($what), the program shows a's picture" \
+            screen_shows picture_corner=red
+        from=$(recorded_seconds)
+        key b a
+        check_eventually "and the next keys' pictures" screen_shows picture_corner=red
+        check "it says once why it has no sound" poll_until 10 told_once \
+            "^bigletters: Zvok ni na voljo (.*${row#*:}.*), zato program teče brez zvoka\.$"
+        check "it reports that it ran without sound" grep -qx no-sound "$BIGLETTERS_REPORT"
+        wait_until "the recording to go on" recorded_beyond "$(plus "$from" 1.5)"
+        check "it plays no sound" silent 0 "$(recorded_seconds)"
+        check "and opens no sound stream" test -z "$(pactl list short sink-inputs)"
+        click hot_spot 2
+        wait_for_exit
+        check "the hot spot ends it" test "$exit_status" = 0
+    done
+    # the same copy with the module beside it, as in the build tree, is heard
+    cp "$module" "$alone/bigletters-sound.so"
+    : >"$BIGLETTERS_REPORT"
+    start_program "$folder"
+    key a
+    hear_eventually "with the module beside it, a says its sound" a
+    check "and nothing is said of a missing module" test -z "$(grep -i knjižnic "$work/stderr")"
     ;;
 *)
     echo "no case $case" >&2

@@ -146,6 +146,13 @@ void TestTexts::sentence_data()
         "g.mp3: program ga ne predvaja in je tipka tiha, ker je zvok poškodovan");
     row("make, a sound too long", soundNotMade(soundTexts::tooLong(30.0)),
         "g.mp3: iz tega ni mogoče narediti zvoka, ker je zvok daljši od 30 s");
+    // the program without its sound's module, in both places it looks
+    row("no sound module",
+        soundTexts::noSoundServer(soundTexts::soundModuleMissing(
+            {QStringLiteral("/usr/bin/bigletters-sound.so"),
+             QStringLiteral("/usr/lib/bigletters/bigletters-sound.so")})),
+        "Zvok ni na voljo (knjižnice zvoka ni ne v »/usr/bin/bigletters-sound.so« ne v "
+        "»/usr/lib/bigletters/bigletters-sound.so«), zato program teče brez zvoka.");
     // the program's own texts, byte for byte
     row("the refused picture, without the decoder's English",
         slike_texts::problem({FolderProblemKind::Refused,
