@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -69,14 +70,15 @@ public:
     // once it has opened it, so its identity is the default one.
     const Request &current() const { return *running; }
     // Whether the job that runs stops soon once asked.
-    bool stopsWhenAsked() const { return stoppable; }
+    bool stopsWhenAsked() const { return stoppable->load(); }
     bool stopAsked() const { return thread.stopAsked(); }
 
     // Starts decoding the open file; only when not busy.
     void start(Request request, FileHandle file)
     {
         running = request;
-        stoppable = !decoder->stopsWhenAsked || decoder->stopsWhenAsked(file);
+        stoppable = std::make_shared<std::atomic<bool>>(!decoder->stopsWhenAsked ||
+                                                        decoder->stopsWhenAsked(file));
         thread.run([this, decoder = decoder, request = std::move(request),
                     file = std::move(file)](std::stop_token stop) mutable {
             return delivery(this, decoded(*decoder, std::move(request), std::move(file), stop));
@@ -117,18 +119,19 @@ private:
     {
         request.identity = {};
         running = request;
-        // whatever it turns out to be, a decode that opens its file gives way to a later key: at
-        // worst it ends first
-        stoppable = true;
+        // an open stops soon; whether the decode after it does, the decode thread tells once it
+        // knows the file
+        stoppable = std::make_shared<std::atomic<bool>>(true);
         thread.run([this, decoder = decoder, request = std::move(request), held, evenWhenQuick,
-                    watch = std::move(watch)](std::stop_token stop) mutable {
+                    watch = std::move(watch), stoppable = stoppable](std::stop_token stop) mutable {
             return delivery(this, decodedOpening(*decoder, std::move(request), held, evenWhenQuick,
-                                                 watch.get(), stop));
+                                                 watch.get(), *stoppable, stop));
         });
     }
     static Outcome decodedOpening(const Decoder &decoder, Request request,
                                   std::optional<FileIdentity> held, bool evenWhenQuick,
-                                  FileChangeWatch *watch, const std::stop_token &stop)
+                                  FileChangeWatch *watch, std::atomic<bool> &stoppable,
+                                  const std::stop_token &stop)
     {
         // the watch stands before the open, so that any change after it is told
         std::optional<FileChangeWatch::Ticket> ticket;
@@ -159,6 +162,8 @@ private:
             passedOver.ticket = std::move(ticket);
             return passedOver;
         }
+        if (decoder.stopsWhenAsked && !decoder.stopsWhenAsked(file))
+            stoppable = false;
         Outcome outcome = decoded(decoder, std::move(request), std::move(file), stop);
         outcome.ticket = std::move(ticket);
         return outcome;
@@ -177,7 +182,8 @@ private:
     const std::shared_ptr<const Decoder> decoder;
     Finished whenFinished;
     std::optional<Request> running;
-    bool stoppable = false;
+    // written by the decode thread of a decode that opens its file itself
+    std::shared_ptr<std::atomic<bool>> stoppable = std::make_shared<std::atomic<bool>>(false);
     // last, so that it is the first to go: a delivery after it is never made
     DecodeThread thread;
 };

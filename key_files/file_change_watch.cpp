@@ -131,18 +131,31 @@ void FileChangeWatch::forget(const QString &path)
 
 std::optional<FileChangeWatch::Known> FileChangeWatch::known(const QString &path)
 {
+    if (sinceSettled(path) != Since::Unchanged)
+        return std::nullopt;
+    return settled.value(path).what;
+}
+
+bool FileChangeWatch::changedSinceSettled(const QString &path)
+{
+    return sinceSettled(path) == Since::Changed;
+}
+
+FileChangeWatch::Since FileChangeWatch::sinceSettled(const QString &path)
+{
+    // read even for a path with nothing settled, so that the queue never fills
+    readEvents();
     const auto found = settled.constFind(path);
     if (found == settled.cend())
-        return std::nullopt;
-    readEvents();
+        return Since::Unknown;
     const Ticket &ticket = found->ticket;
     const std::lock_guard locked(lock);
+    if (!active || ticket.epoch != epoch)
+        return Since::Unknown;
     const bool unchanged =
-        active && ticket.epoch == epoch && generations.value(path) == ticket.generation &&
+        generations.value(path) == ticket.generation &&
         (!found->what.state || ownEvents.value(ticket.ownWatch) == ticket.ownEvents);
-    if (!unchanged)
-        return std::nullopt;
-    return found->what;
+    return unchanged ? Since::Unchanged : Since::Changed;
 }
 
 void FileChangeWatch::readEvents()

@@ -67,6 +67,9 @@ public:
         std::optional<FileIdentity> state; // none: there is no such file
     };
     std::optional<Known> known(const QString &path);
+    // Whether an event named the file since its last settled open, with the watches standing: it
+    // changed, even where its state, to a coarse clock, looks the same.
+    bool changedSinceSettled(const QString &path);
     // Forgets what was settled for the path, keeping the watches.
     void forget(const QString &path);
 
@@ -76,6 +79,14 @@ public:
 private:
     void readEvents();
     void stopKnowing();
+    // what the events since tell of the settled open: nothing, a change, or nothing to go by
+    enum class Since
+    {
+        Unchanged,
+        Changed,
+        Unknown,
+    };
+    Since sinceSettled(const QString &path);
 
     struct Settled
     {

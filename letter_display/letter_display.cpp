@@ -293,7 +293,7 @@ void LetterDisplay::decodeAhead()
         return;
     const QString file = toDecodeAhead.takeFirst();
     // opened, compared with the state the cache holds and decoded on the decoder's thread
-    decoders.decodeAhead({file, {}, area}, pictures.heldState(file, area), false,
+    decoders.decodeAhead({file, {}, area}, heldUnlessChanged(file), false,
                          watched() ? watch : nullptr);
 }
 

@@ -141,6 +141,7 @@ private:
     std::optional<PictureShown> afterOpening(const PendingKey &key, const PictureOutcome &outcome);
     void settle(const PictureOutcome &outcome);
     bool knownAndKept(const QString &file);
+    std::optional<FileIdentity> heldUnlessChanged(const QString &file);
     std::optional<PictureShown> otherSpelling(QChar typed, const FolderNames &listed);
     std::optional<PictureShown> ownPictureDecoded(const QString &file,
                                                   const LoadedPicture &picture);

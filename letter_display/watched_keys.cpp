@@ -22,7 +22,7 @@ std::optional<PictureShown> LetterDisplay::fromWatch(const PendingKey &key)
     // the worker opens it, compares it with the state the cache holds, and decodes it if need be
     note(key.key, "decode", key.file);
     pending = key;
-    decoders.openForKey(key.key, {key.file, {}, area}, pictures.heldState(key.file, area), watch);
+    decoders.openForKey(key.key, {key.file, {}, area}, heldUnlessChanged(key.file), watch);
     return std::nullopt;
 }
 
@@ -78,4 +78,13 @@ bool LetterDisplay::knownAndKept(const QString &file)
         return false;
     const std::optional<FileChangeWatch::Known> known = watch->known(file);
     return known && (!known->state || pictures.contains(file, *known->state, area));
+}
+
+std::optional<FileIdentity> LetterDisplay::heldUnlessChanged(const QString &file)
+{
+    // a file the watch saw change is decoded again even where its state looks the same: on a
+    // clock of whole seconds, a rewrite in place within the second may keep its size and times
+    if (watched() && watch->changedSinceSettled(file))
+        return std::nullopt;
+    return pictures.heldState(file, area);
 }

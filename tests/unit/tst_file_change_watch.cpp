@@ -93,39 +93,42 @@ void TestFileChangeWatch::knownUntilChanged_data()
 {
     QTest::addColumn<Change>("change");
     QTest::addColumn<bool>("known"); // whether the file's state is still known after it
+    // whether the watch tells it changed, rather than that it cannot tell
+    QTest::addColumn<bool>("changed");
 
-    QTest::newRow("nothing changed") << Change([](const QString &) {}) << true;
+    QTest::newRow("nothing changed") << Change([](const QString &) {}) << true << false;
     QTest::newRow("another file of the folder written")
         << Change([](const QString &at) { write(at + QStringLiteral("/Slike/b.jpg"), "b"); })
-        << true;
+        << true << false;
     QTest::newRow("rewritten in place, same size, within the second")
         << Change(
                [](const QString &at) { write(at + QStringLiteral("/Slike/a.jpg"), "other state"); })
-        << false;
+        << false << true;
     QTest::newRow("written through a hard link in another folder") << Change([](const QString &at) {
         write(at + QStringLiteral("/elsewhere/photo.jpg"), "other state");
-    }) << false;
+    }) << false << true;
     QTest::newRow("touched through the hard link") << Change([](const QString &at) {
         QCOMPARE(::utimensat(AT_FDCWD,
                              (at + QStringLiteral("/elsewhere/photo.jpg")).toUtf8().constData(),
                              nullptr, 0),
                  0);
-    }) << false;
+    }) << false << true;
     QTest::newRow("another file renamed over it") << Change([](const QString &at) {
         write(at + QStringLiteral("/elsewhere/new.jpg"), "first state");
         QCOMPARE(std::rename((at + QStringLiteral("/elsewhere/new.jpg")).toUtf8().constData(),
                              (at + QStringLiteral("/Slike/a.jpg")).toUtf8().constData()),
                  0);
-    }) << false;
+    }) << false << true;
     QTest::newRow("the queue overflowed")
         << Change([](const QString &at) { overflowTheQueue(at + QStringLiteral("/Slike")); })
-        << false;
+        << false << false;
 }
 
 void TestFileChangeWatch::knownUntilChanged()
 {
     QFETCH(Change, change);
     QFETCH(bool, known);
+    QFETCH(bool, changed);
     FileChangeWatch watch(folder);
     if (!watch.isActive())
         QSKIP("the temporary folder's file system is not one whose every change is told here");
@@ -137,6 +140,7 @@ void TestFileChangeWatch::knownUntilChanged()
     change(root.path());
     // no wait: the event was queued in the call that made the change
     QCOMPARE(watch.known(file).has_value(), known);
+    QCOMPARE(watch.changedSinceSettled(file), changed);
     // an open after the change is known again
     openAsADecodeWould(watch, file);
     QCOMPARE(watch.known(file).has_value(), true);
