@@ -91,7 +91,11 @@ std::optional<FileChangeWatch::Ticket> FileChangeWatch::ticketFor(const QString 
         const std::lock_guard locked(lock);
         if (!active)
             return std::nullopt;
-        ticket = Ticket{path, epoch, generations.value(path), -1, 0};
+        // only the paths that were ever opened are counted: a writer's new names are not kept
+        const auto counted = generations.find(path);
+        ticket = Ticket{path, epoch, counted != generations.end() ? *counted : 0, -1, 0};
+        if (counted == generations.end())
+            generations.insert(path, 0);
     }
     // outside the lock: the path's lookup may wait behind a listing of the folder, and the
     // owner reads the events under the lock
@@ -101,6 +105,8 @@ std::optional<FileChangeWatch::Ticket> FileChangeWatch::ticketFor(const QString 
         const std::lock_guard locked(lock);
         ticket.ownWatch = watch;
         ticket.ownEvents = ownEvents.value(watch);
+        if (!ownEvents.contains(watch))
+            ownEvents.insert(watch, 0);
     }
     return ticket;
 }
@@ -176,9 +182,11 @@ void FileChangeWatch::readEvents()
             if (event.mask & IN_Q_OVERFLOW) {
                 ++epoch;
             } else if (event.wd == folderWatch) {
-                if (!named.isEmpty())
-                    ++generations[folderPath + u'/' + named];
-                else if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
+                if (!named.isEmpty()) {
+                    if (const auto counted = generations.find(folderPath + u'/' + named);
+                        counted != generations.end())
+                        ++*counted;
+                } else if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
                     stopKnowing();
                 else
                     // the folder's own mode or owner: what may be read in it may have changed
@@ -186,8 +194,8 @@ void FileChangeWatch::readEvents()
             } else if (event.wd == parentWatch) {
                 if (named == folderName || named.isEmpty())
                     stopKnowing();
-            } else {
-                ++ownEvents[event.wd];
+            } else if (const auto counted = ownEvents.find(event.wd); counted != ownEvents.end()) {
+                ++*counted;
             }
         }
     }
