@@ -2,8 +2,8 @@
 // Keys while another program keeps changing a large picture folder: a writer thread adds or
 // removes a file every 0.25 s in a folder of FILES files, while the GUI thread takes a key every
 // 20 ms (a under another name, A.JPG; b under its own; x with none, the placeholder). Prints each
-// key's time on the GUI thread and, for a key whose picture came later, until it came; and the
-// longest the GUI thread's event loop was held up.
+// key's time on the GUI thread and, for a key whose picture came later, until it came; how many
+// keys showed their picture at the key; and the longest the GUI thread's event loop was held up.
 //   usage: folder_writer_bench [FILES] [SECONDS]
 #include "letter_display/letter_display.h"
 #include "platform/picture_memory.h"
@@ -86,6 +86,7 @@ int main(int argc, char *argv[])
     Times onGuiThread, untilShown;
     QElapsedTimer sinceKey;
     bool waiting = false;
+    int shownAtKey = 0;
     QObject::connect(&display, &LetterDisplay::pictureReady, [&](const PictureShown &) {
         if (waiting)
             untilShown.add(double(sinceKey.nsecsElapsed()) / 1e6);
@@ -101,8 +102,10 @@ int main(int argc, char *argv[])
         const double ms = double(sinceKey.nsecsElapsed()) / 1e6;
         onGuiThread.add(ms);
         waiting = shown && !shown->picture;
-        if (!waiting)
+        if (!waiting) {
             untilShown.add(ms);
+            ++shownAtKey;
+        }
     });
     // the event loop's heartbeat: how late a 1 ms timer comes is how long the loop was held
     Times heartbeat;
@@ -127,6 +130,7 @@ int main(int argc, char *argv[])
                 onGuiThread.at(0.5), onGuiThread.at(0.99), onGuiThread.at(1));
     std::printf("key until its picture:   median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 untilShown.at(0.5), untilShown.at(0.99), untilShown.at(1));
+    std::printf("shown at the key:        %d of %zu keys\n", shownAtKey, onGuiThread.ms.size());
     std::printf("event loop held up:      p99 %.3f ms, max %.3f ms (a 1 ms timer)\n",
                 heartbeat.at(0.99), heartbeat.at(1));
     return 0;

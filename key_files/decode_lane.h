@@ -2,8 +2,12 @@
 #pragma once
 
 #include "key_files/decode_thread.h"
+#include "key_files/file_change_watch.h"
 #include "platform/file_access.h"
 
+#include <QString>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,14 +16,22 @@
 #include <utility>
 
 // What a decode gave. Not decoded when a decode ahead found the file quick to decode, or in the
-// state the cache holds already, or when it was stopped. Request names the file and the state it
-// was opened in (its members file and identity), and what it is decoded for.
+// state the cache holds already, or when it was stopped, or when the decode opened the file itself
+// and could not, or could not tell its state. Request names the file and the state it was opened
+// in (its members file and identity), and what it is decoded for.
 template <typename Request, typename Result> struct DecodeOutcome
 {
     Request request;
     bool decoded = false;
     Result result{};
     bool stopped = false;
+    // of a decode that opened its file itself: why it could not, in the system's words
+    OpenError openError = OpenError::None;
+    bool unidentified = false; // opened, but its state could not be told
+    QString openErrorText = QString();
+    // taken before the file was opened, where its folder is watched (FileChangeWatch): what the
+    // open found may be known from then on
+    std::optional<FileChangeWatch::Ticket> ticket = std::nullopt;
 };
 
 // What a kind of file gives the decode lanes: its decoder, and what is known of a decode before
@@ -58,14 +70,15 @@ public:
     // once it has opened it, so its identity is the default one.
     const Request &current() const { return *running; }
     // Whether the job that runs stops soon once asked.
-    bool stopsWhenAsked() const { return stoppable; }
+    bool stopsWhenAsked() const { return stoppable->load(); }
     bool stopAsked() const { return thread.stopAsked(); }
 
     // Starts decoding the open file; only when not busy.
     void start(Request request, FileHandle file)
     {
         running = request;
-        stoppable = !decoder->stopsWhenAsked || decoder->stopsWhenAsked(file);
+        stoppable = std::make_shared<std::atomic<bool>>(!decoder->stopsWhenAsked ||
+                                                        decoder->stopsWhenAsked(file));
         thread.run([this, decoder = decoder, request = std::move(request),
                     file = std::move(file)](std::stop_token stop) mutable {
             return delivery(this, decoded(*decoder, std::move(request), std::move(file), stop));
@@ -73,18 +86,19 @@ public:
     }
     // Starts a decode ahead of request's file, opened on the decode thread: only when it is
     // not in the state held (the one the cache has), if any, and, unless evenWhenQuick, not
-    // quick to decode. Only when not busy.
-    void startAhead(Request request, std::optional<FileIdentity> held, bool evenWhenQuick = false)
+    // quick to decode. Only when not busy. Where watch is given, a ticket of it is taken before
+    // the file is opened.
+    void startAhead(Request request, std::optional<FileIdentity> held, bool evenWhenQuick = false,
+                    std::shared_ptr<FileChangeWatch> watch = {})
     {
-        request.identity = {};
-        running = request;
-        // whatever it turns out to be, a decode ahead gives way to a key: at worst it ends first
-        stoppable = true;
-        thread.run([this, decoder = decoder, request = std::move(request), held,
-                    evenWhenQuick](std::stop_token stop) mutable {
-            return delivery(this,
-                            decodedAhead(*decoder, std::move(request), held, evenWhenQuick, stop));
-        });
+        startOpening(std::move(request), held, evenWhenQuick, std::move(watch));
+    }
+    // Starts a key's decode of request's file, opened on the decode thread so that the key never
+    // waits for the folder: passed over when the file is in the state held.
+    void startForKey(Request request, std::optional<FileIdentity> held,
+                     std::shared_ptr<FileChangeWatch> watch)
+    {
+        startOpening(std::move(request), held, true, std::move(watch));
     }
     // Asks the job that runs to stop; its outcome still comes, marked stopped where it was.
     void stop() { thread.stop(); }
@@ -100,19 +114,59 @@ private:
             return {std::move(request), false, Result{}, true};
         return {std::move(request), true, std::move(*result), false};
     }
-    static Outcome decodedAhead(const Decoder &decoder, Request request,
-                                std::optional<FileIdentity> held, bool evenWhenQuick,
-                                const std::stop_token &stop)
+    void startOpening(Request request, std::optional<FileIdentity> held, bool evenWhenQuick,
+                      std::shared_ptr<FileChangeWatch> watch)
     {
+        request.identity = {};
+        running = request;
+        // an open stops soon; whether the decode after it does, the decode thread tells once it
+        // knows the file
+        stoppable = std::make_shared<std::atomic<bool>>(true);
+        thread.run([this, decoder = decoder, request = std::move(request), held, evenWhenQuick,
+                    watch = std::move(watch), stoppable = stoppable](std::stop_token stop) mutable {
+            return delivery(this, decodedOpening(*decoder, std::move(request), held, evenWhenQuick,
+                                                 watch.get(), *stoppable, stop));
+        });
+    }
+    static Outcome decodedOpening(const Decoder &decoder, Request request,
+                                  std::optional<FileIdentity> held, bool evenWhenQuick,
+                                  FileChangeWatch *watch, std::atomic<bool> &stoppable,
+                                  const std::stop_token &stop)
+    {
+        // the watch stands before the open, so that any change after it is told
+        std::optional<FileChangeWatch::Ticket> ticket;
+        if (watch)
+            ticket = watch->ticketFor(request.file);
         FileHandle file = openRegularFile(request.file);
+        Outcome unopened{request, false, Result{}, false};
+        if (!file.isOpen()) {
+            unopened.openError = file.error();
+            unopened.openErrorText = file.errorString();
+            // only a missing file is known to stay so: the folder tells when it comes
+            if (file.error() == OpenError::Missing)
+                unopened.ticket = std::move(ticket);
+            return unopened;
+        }
         const std::optional<FileIdentity> identity = identityOf(file);
-        if (!identity)
-            return {std::move(request), false, Result{}, false};
+        if (!identity) {
+            unopened.unidentified = true;
+            unopened.openErrorText = file.errorString();
+            return unopened;
+        }
         request.identity = *identity;
+        if (ticket && !FileChangeWatch::isOwnFile(request.file, file))
+            ticket.reset();
         if (identity == held ||
-            (!evenWhenQuick && decoder.quickToDecode && decoder.quickToDecode(file, request)))
-            return {std::move(request), false, Result{}, false};
-        return decoded(decoder, std::move(request), std::move(file), stop);
+            (!evenWhenQuick && decoder.quickToDecode && decoder.quickToDecode(file, request))) {
+            Outcome passedOver{std::move(request), false, Result{}, false};
+            passedOver.ticket = std::move(ticket);
+            return passedOver;
+        }
+        if (decoder.stopsWhenAsked && !decoder.stopsWhenAsked(file))
+            stoppable = false;
+        Outcome outcome = decoded(decoder, std::move(request), std::move(file), stop);
+        outcome.ticket = std::move(ticket);
+        return outcome;
     }
     // made on the decode thread, called on the lane's only while the lane is there: the
     // DecodeThread drops it else
@@ -128,7 +182,8 @@ private:
     const std::shared_ptr<const Decoder> decoder;
     Finished whenFinished;
     std::optional<Request> running;
-    bool stoppable = false;
+    // written by the decode thread of a decode that opens its file itself
+    std::shared_ptr<std::atomic<bool>> stoppable = std::make_shared<std::atomic<bool>>(false);
     // last, so that it is the first to go: a delivery after it is never made
     DecodeThread thread;
 };

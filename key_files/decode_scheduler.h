@@ -57,51 +57,37 @@ public:
     // Decodes the open file for the key numbered key, the latest.
     void decodeForKey(std::uint64_t key, Request request, FileHandle file)
     {
-        waiting.reset();
-        for (Slot &slot : keyLanes) {
-            if (slot.lane.isBusy() && !slot.lane.stopAsked() && slot.lane.current() == request) {
-                slot.forKey = key;
-                // another lane's decode is for an older key
-                for (Slot &other : keyLanes) {
-                    if (&other != &slot && other.lane.isBusy())
-                        other.lane.stop();
-                }
-                return;
-            }
-        }
-        // a decode ahead opens the file itself, so its state is known only at its end: the same
-        // file is taken as the same state, and a newer one is decoded for the key at that end
-        if (aheadLane.lane.isBusy() && !aheadLane.lane.stopAsked() &&
-            sameFile(aheadLane.lane.current(), request)) {
-            aheadLane.forKey = key;
-            overtakeKeys();
-            return;
-        }
-        overtakeKeys();
-        // the decode ahead is the least urgent: the key's goes alone
-        if (aheadLane.lane.isBusy())
-            aheadLane.lane.stop();
-        waiting.emplace(Waiting{key, std::move(request), std::move(file)});
-        startWaiting();
+        forKey(key, Waiting{key, std::move(request), std::move(file), std::nullopt, {}});
+    }
+    // Opens request's file on a decode thread and decodes it there for the key numbered key, the
+    // latest, unless it is in the state held; a ticket of the watch is taken before the open.
+    void openForKey(std::uint64_t key, Request request, std::optional<FileIdentity> held,
+                    std::shared_ptr<FileChangeWatch> watch)
+    {
+        request.identity = {};
+        forKey(key, Waiting{key, std::move(request), FileHandle(), held, std::move(watch)});
     }
     // A later key needs no decode: whatever runs or waits for an older key is stopped or dropped.
+    // With nothing running, it wakes no thread.
     void overtakeKeys()
     {
         waiting.reset();
         for (Slot &slot : keyLanes) {
             slot.forKey = 0;
-            if (slot.lane.isBusy())
+            if (slot.lane.isBusy() && !slot.lane.stopAsked())
                 slot.lane.stop();
         }
     }
     // Decodes request's file ahead, unless it is in the state held or, unless evenWhenQuick,
-    // quick to decode. Only while no key's decode runs or waits, and none ahead runs.
-    void decodeAhead(Request request, std::optional<FileIdentity> held, bool evenWhenQuick = false)
+    // quick to decode. Only while no key's decode runs or waits, and none ahead runs. Where watch
+    // is given, a ticket of it is taken before the file is opened.
+    void decodeAhead(Request request, std::optional<FileIdentity> held, bool evenWhenQuick = false,
+                     std::shared_ptr<FileChangeWatch> watch = {})
     {
         if (keyWorkPending() || aheadLane.lane.isBusy())
             return;
         aheadLane.forKey = 0;
-        aheadLane.lane.startAhead(std::move(request), held, evenWhenQuick);
+        aheadLane.lane.startAhead(std::move(request), held, evenWhenQuick, std::move(watch));
     }
 
     // Whether a key's decode runs or waits.
@@ -142,8 +128,41 @@ private:
     {
         std::uint64_t key = 0;
         Request request;
-        FileHandle file;
+        FileHandle file; // not open: the decode thread opens it
+        std::optional<FileIdentity> held;
+        std::shared_ptr<FileChangeWatch> watch;
     };
+
+    void forKey(std::uint64_t key, Waiting next)
+    {
+        Request &request = next.request;
+        waiting.reset();
+        for (Slot &slot : keyLanes) {
+            if (slot.lane.isBusy() && !slot.lane.stopAsked() && slot.lane.current() == request) {
+                slot.forKey = key;
+                // another lane's decode is for an older key
+                for (Slot &other : keyLanes) {
+                    if (&other != &slot && other.lane.isBusy())
+                        other.lane.stop();
+                }
+                return;
+            }
+        }
+        // a decode ahead opens the file itself, so its state is known only at its end: the same
+        // file is taken as the same state, and a newer one is decoded for the key at that end
+        if (aheadLane.lane.isBusy() && !aheadLane.lane.stopAsked() &&
+            sameFile(aheadLane.lane.current(), request)) {
+            aheadLane.forKey = key;
+            overtakeKeys();
+            return;
+        }
+        overtakeKeys();
+        // the decode ahead is the least urgent: the key's goes alone
+        if (aheadLane.lane.isBusy())
+            aheadLane.lane.stop();
+        waiting.emplace(std::move(next));
+        startWaiting();
+    }
 
     // the same file, decoded for the same, whatever its state
     static bool sameFile(Request ahead, const Request &request)
@@ -169,7 +188,10 @@ private:
         Waiting next = std::move(*waiting);
         waiting.reset();
         free->forKey = next.key;
-        free->lane.start(std::move(next.request), std::move(next.file));
+        if (next.file.isOpen())
+            free->lane.start(std::move(next.request), std::move(next.file));
+        else
+            free->lane.startForKey(std::move(next.request), next.held, std::move(next.watch));
     }
 
     void keyLaneFinished(Slot &slot, const Outcome &outcome)

@@ -8,7 +8,8 @@
 
 LetterDisplay::LetterDisplay(QSize pictureArea, QObject *parent, const QString &folderPath)
     : QObject(parent), area(pictureArea), folder(folderPath),
-      listing(folderPath, PictureFolder::extensions()), decoders(pictureDecoder())
+      listing(folderPath, PictureFolder::extensions()),
+      watch(std::make_shared<FileChangeWatch>(folderPath)), decoders(pictureDecoder())
 {
     decoders.onKeyDecoded(
         [this](std::uint64_t key, const PictureOutcome &outcome) { keyDecoded(key, outcome); });
@@ -53,28 +54,39 @@ std::optional<PictureShown> LetterDisplay::ownPicture(QChar typed)
     const std::optional<QString> exact = folder.exactPath(typed);
     if (!exact)
         return placeholder(PictureProblem::Missing);
-    FileHandle file = Exist(*exact);
-    if (file.error() == OpenError::Missing) {
-        // a name as a parent made it: another case, .JPG, č as c + caron
-        const FolderListing::Snapshot listed = listing.latest();
-        if (!listed.names) {
-            // the first listing is under way
-            decoders.overtakeKeys();
-            note(latestKey, "waits-for-listing");
-            waitingForListing = typed;
-            pending = PendingKey{latestKey, Stage::OwnPicture, PictureProblem::None, QString()};
-            return std::nullopt;
-        }
-        // the folder may have changed since, even where no change has been told yet: the key
-        // does not wait for a listing, and the next one brings another picture should it name
-        // another file
-        recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
-        return otherSpelling(typed, *listed.names);
-    }
+    if (watched())
+        return fromWatch({latestKey, Stage::OwnPicture, PictureProblem::None, *exact, typed});
+    return ownPictureOpened(typed, *exact);
+}
+
+std::optional<PictureShown> LetterDisplay::ownPictureOpened(QChar typed, const QString &exact)
+{
+    FileHandle file = Exist(exact);
+    if (file.error() == OpenError::Missing)
+        return missingExactName(typed);
     if (!file.isOpen())
         return placeholder(problemOf(file));
-    return decodeFor({latestKey, Stage::OwnPicture, PictureProblem::None, *exact}, *exact,
+    return decodeFor({latestKey, Stage::OwnPicture, PictureProblem::None, exact}, exact,
                      std::move(file));
+}
+
+std::optional<PictureShown> LetterDisplay::missingExactName(QChar typed)
+{
+    // a name as a parent made it: another case, .JPG, č as c + caron
+    const FolderListing::Snapshot listed = listing.latest();
+    if (!listed.names) {
+        // the first listing is under way
+        decoders.overtakeKeys();
+        note(latestKey, "waits-for-listing");
+        waitingForListing = typed;
+        pending = PendingKey{latestKey, Stage::OwnPicture, PictureProblem::None, QString(), {}};
+        return std::nullopt;
+    }
+    // the folder may have changed since, even where no change has been told yet: the key
+    // does not wait for a listing, and the next one brings another picture should it name
+    // another file
+    recheck = Recheck{latestKey, typed, folder.alternative(typed, *listed.names)};
+    return otherSpelling(typed, *listed.names);
 }
 
 std::optional<PictureShown> LetterDisplay::otherSpelling(QChar typed, const FolderNames &listed)
@@ -82,6 +94,8 @@ std::optional<PictureShown> LetterDisplay::otherSpelling(QChar typed, const Fold
     const std::optional<QString> other = folder.alternative(typed, listed);
     if (!other)
         return placeholder(PictureProblem::Missing);
+    if (watched())
+        return fromWatch({latestKey, Stage::OwnPicture, PictureProblem::None, *other, {}});
     FileHandle file = Exist(*other);
     if (!file.isOpen())
         return placeholder(problemOf(file));
@@ -100,6 +114,8 @@ std::optional<PictureShown> LetterDisplay::ownPictureDecoded(const QString &file
 
 std::optional<PictureShown> LetterDisplay::placeholder(PictureProblem ownProblem)
 {
+    if (watched())
+        return fromWatch({latestKey, Stage::Placeholder, ownProblem, folder.placeholderPath(), {}});
     FileHandle file = Exist(folder.placeholderPath());
     if (!file.isOpen())
         return noPlaceholder(ownProblem, problemOf(file), file.errorString());
@@ -187,10 +203,13 @@ bool LetterDisplay::waitsFor(std::uint64_t key, const QString &file) const
 
 void LetterDisplay::keyDecoded(std::uint64_t key, const PictureOutcome &outcome)
 {
-    keep(outcome, false);
-    note(key, "decoded", outcome.request.file);
+    settle(outcome);
+    if (outcome.decoded) {
+        keep(outcome, false);
+        note(key, "decoded", outcome.request.file);
+    }
     if (waitsFor(key, outcome.request.file))
-        bring(resume(*std::exchange(pending, std::nullopt), outcome));
+        bring(afterOpening(*std::exchange(pending, std::nullopt), outcome));
     if (!decoders.keyWorkPending() && areaKnown && !ending)
         idle.start();
     verifyAhead();
@@ -198,6 +217,7 @@ void LetterDisplay::keyDecoded(std::uint64_t key, const PictureOutcome &outcome)
 
 void LetterDisplay::aheadDecoded(std::uint64_t key, const PictureOutcome &outcome)
 {
+    settle(outcome);
     if (outcome.decoded)
         keep(outcome, true);
     else if (outcome.stopped)
@@ -210,7 +230,9 @@ void LetterDisplay::aheadDecoded(std::uint64_t key, const PictureOutcome &outcom
         const PendingKey waited = *std::exchange(pending, std::nullopt);
         // a quick picture the decode ahead passed over, or a state newer than it saw, is decoded
         // for its key after all
-        if (outcome.decoded)
+        if (watched())
+            bring(afterOpening(waited, outcome));
+        else if (outcome.decoded)
             bring(resume(waited, outcome));
         else
             bring(decodeFor(waited, outcome.request.file, Exist(outcome.request.file)));
@@ -264,11 +286,15 @@ void LetterDisplay::decodeAhead()
         toDecodeAhead = folder.pathsKeysName(*listed.names, codePage);
     }
     const qsizetype pictureBytes = qsizetype(area.width()) * area.height() * 4;
+    // a file the watch knows unchanged since its picture was kept wakes no thread
+    while (!toDecodeAhead.isEmpty() && knownAndKept(toDecodeAhead.first()))
+        toDecodeAhead.removeFirst();
     if (toDecodeAhead.isEmpty() || !pictures.hasRoomFor(pictureBytes))
         return;
     const QString file = toDecodeAhead.takeFirst();
     // opened, compared with the state the cache holds and decoded on the decoder's thread
-    decoders.decodeAhead({file, {}, area}, pictures.heldState(file, area));
+    decoders.decodeAhead({file, {}, area}, heldUnlessChanged(file), false,
+                         watched() ? watch : nullptr);
 }
 
 bool LetterDisplay::verifyAhead()
@@ -286,7 +312,7 @@ bool LetterDisplay::verifyAhead()
     }
     if (!due.file)
         return false;
-    decoders.decodeAhead({*due.file, {}, area}, std::nullopt, true);
+    decoders.decodeAhead({*due.file, {}, area}, std::nullopt, true, watched() ? watch : nullptr);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "key_files/file_change_watch.h"
 #include "key_files/folder_listing.h"
 #include "key_files/racy_recheck.h"
 #include "letter_display/letter.h"
@@ -56,13 +57,16 @@ struct KeyShown
 // What a key press decides, with no window: the capital for the label, the picture from the
 // folder Slike under the current directory or the placeholder, and a problem to tell.
 //
-// The key itself never waits for a decode, nor for a listing of the folder. Its file is opened
-// and looked at with one fstat at the key; a picture decoded before from the same state of the
-// file comes from the cache, any other is decoded on a worker thread (DecodeScheduler) and
-// brought by pictureReady. Only the latest key's picture is ever brought. A key whose exact name
-// is missing looks for its other spellings in the folder's latest listing, made on a thread of
-// its own, and waits for it where the folder changed since. While no key is typed, the folder's
-// slow pictures are decoded ahead, as far as the cache holds them without putting any out.
+// The key itself never waits for a decode, nor for a listing of the folder, nor, where the folder
+// is watched (FileChangeWatch), for the folder at all: a file whose state the watch knows still
+// true since it was last opened shows its cached picture at once, with no call to the file
+// system; any other file is opened, compared with the cache and decoded on a worker thread
+// (DecodeScheduler), its picture brought by pictureReady. Where the folder cannot be watched, the
+// file is opened and looked at with one fstat at the key, and only a file whose state the cache
+// does not hold goes to the worker. Only the latest key's picture is ever brought. A key whose
+// exact name is missing looks for its other spellings in the folder's latest listing, made on a
+// thread of its own, and waits for it where the folder changed since. While no key is typed, the
+// folder's slow pictures are decoded ahead, as far as the cache holds them without putting any out.
 class LetterDisplay : public QObject
 {
     Q_OBJECT
@@ -113,6 +117,9 @@ private:
         Stage stage = Stage::OwnPicture;
         PictureProblem ownProblem = PictureProblem::None;
         QString file; // the file it waits for; empty while it waits for a listing
+        // the typed character, while file is its exact name: when that is missing, the key
+        // looks for its other spellings
+        std::optional<QChar> exactOf = std::nullopt;
     };
     // a key that took its other spelling from a listing older than the folder's last change
     struct Recheck
@@ -123,6 +130,18 @@ private:
     };
 
     std::optional<PictureShown> ownPicture(QChar typed);
+    std::optional<PictureShown> ownPictureOpened(QChar typed, const QString &exact);
+    std::optional<PictureShown> missingExactName(QChar typed);
+    // where the folder is watched: the key's file as the watch knows it, or else opened on a
+    // worker
+    bool watched() const { return watch->isActive(); }
+    std::optional<PictureShown> fromWatch(const PendingKey &key);
+    std::optional<PictureShown> unopened(const PendingKey &key, OpenError error,
+                                         const QString &detail);
+    std::optional<PictureShown> afterOpening(const PendingKey &key, const PictureOutcome &outcome);
+    void settle(const PictureOutcome &outcome);
+    bool knownAndKept(const QString &file);
+    std::optional<FileIdentity> heldUnlessChanged(const QString &file);
     std::optional<PictureShown> otherSpelling(QChar typed, const FolderNames &listed);
     std::optional<PictureShown> ownPictureDecoded(const QString &file,
                                                   const LoadedPicture &picture);
@@ -154,6 +173,8 @@ private:
     bool ending = false;
     PictureFolder folder;
     FolderListing listing;
+    // shared with the decode threads, which take its tickets before they open a file
+    std::shared_ptr<FileChangeWatch> watch;
     bool placeholderTroubleTold = false;
     PictureCache pictures;
     std::uint64_t latestKey = 0;

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRectF>
 #include <QRegion>
+#include <QSizeF>
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
@@ -21,24 +23,29 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 
 void PictureBox::setPicture(const QImage &picture)
 {
+    // kept as it is, sharing the cache's pixels: setting another pixel ratio on it would copy a
+    // cached picture at every key of a scaled window
     shown = picture;
-    // the picture's pixels are the screen's, also where Qt scales the window
-    shown.setDevicePixelRatio(devicePixelRatioF());
     update();
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect covered =
-        rect().intersected(QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize()));
+    // the picture's pixels are the screen's, also where Qt scales the window
+    const qreal ratio = devicePixelRatioF();
+    const QRectF target(QPointF(0, 0), QSizeF(shown.size()) / ratio);
+    const QRect covered = rect().intersected(target.toAlignedRect());
     const QRegion uncovered = event->region() - covered;
     if (!uncovered.isEmpty()) {
         painter.setClipRegion(uncovered);
         painter.fillRect(rect(), palette().brush(backgroundRole()));
         painter.setClipping(false);
     }
-    painter.drawImage(QPoint(0, 0), shown);
+    if (qFuzzyCompare(shown.devicePixelRatio(), ratio))
+        painter.drawImage(QPoint(0, 0), shown);
+    else
+        painter.drawImage(target, shown);
 }
 
 void PictureBox::keyPressEvent(QKeyEvent *event)

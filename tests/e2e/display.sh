@@ -16,6 +16,7 @@ cd "$work"
 start_x 1024x768
 # č on a key of its own, before the program reads the keyboard map
 xmodmap -e "keycode 93 = ccaron Ccaron"
+log_keys
 start_program "$folder"
 watch_reads "$folder/Slike"
 
@@ -53,40 +54,36 @@ key ampersand
 check_eventually "& leaves the label blank and shows the placeholder" \
     region_dark Crka = 0 -- screen_shows picture_corner=yellow
 
-# a key that must do nothing, then one that shows: once the second one's picture is read, the
-# first key has been handled, and it read nothing. The program decodes ahead while the keys leave
-# it idle, and that opens files too: the marks wait for it.
-wait_until "the decode ahead to end" reads_settled || true
-mark_reads
+# a key that must do nothing, then one that shows: once the second one is in the key log, the
+# first key has been handled, and it did nothing
+mark_keys
 key Tab a
 key Tab b
 check_eventually "after Tab the hot spot has the focus and keys do nothing" \
-    first_read_since_mark b.jpg
+    first_key_since_mark b
 check_eventually "a second Tab gives the picture area the focus again" \
     screen_shows picture_corner=lime
 
-# the first picture read since the mark is a's, which the key a after the click on the picture
-# area opens, and not č's, which the key typed while the hot spot had the focus would have
-# opened. The program may be slow to read it on a busy machine, never to get the key: where no
-# a was read by the deadline, a is typed again, up to three times, to tell a key the program
-# lost (read once typed again) from one it got but did not act on. Either fails the check; the
-# retypes are counted in its output.
-wait_until "the decode ahead to end" reads_settled || true
-mark_reads
+# the first key handled since the mark is a, typed after the click on the picture area, and not
+# č, typed while the hot spot had the focus. The program may be slow to show it on a busy
+# machine, never to get the key: where no a was logged by the deadline, a is typed again, up to
+# three times, to tell a key the program lost (logged once typed again) from one it got but did
+# not act on. Either fails the check; the retypes are counted in its output.
+mark_keys
 click hot_spot
 key ccaron
 click Picture1.centre
 key a
 check_eventually "a single click on the hot spot keeps the program and takes the focus" \
-    first_read_since_mark a.jpg -- program_alive
+    first_key_since_mark a -- program_alive
 retypes=0
-while [ -z "$(reads_since_mark)" ] && [ "$retypes" -lt 3 ] && program_alive 2>/dev/null; do
+while [ -z "$(keys_since_mark)" ] && [ "$retypes" -lt 3 ] && program_alive 2>/dev/null; do
     retypes=$((retypes + 1))
     key a
-    poll_until "$(load_scaled "$eventually_seconds")" read_since_mark 2>/dev/null || true
+    poll_until "$(load_scaled "$eventually_seconds")" key_since_mark 2>/dev/null || true
 done
-if [ "$retypes" -gt 0 ] && [ -n "$(reads_since_mark)" ]; then
-    echo "the key a after the click was lost: typed again $retypes times, it was read" >&2
+if [ "$retypes" -gt 0 ] && [ -n "$(keys_since_mark)" ]; then
+    echo "the key a after the click was lost: typed again $retypes times, it was logged" >&2
 elif [ "$retypes" -gt 0 ]; then
     echo "the key a after the click was never read, typed again $retypes times" >&2
 fi

@@ -30,16 +30,16 @@ head -c 100000 /dev/urandom >l.jpg             # noise
 cd "$work"
 
 start_x 1024x768
+log_keys
 start_program "$folder"
-watch_reads "$slike"
 
-# key, then what the picture area's corner shows; the screen is looked at once the key has been
-# handled as far as reading a file, as one key often shows what the one before did
+# key, then what the picture area's corner shows; the screen is looked at once the key's picture
+# was handed to the window, as one key often shows what the one before did
 while read -r key colour what; do
-    mark_reads
+    mark_keys
     key "$key"
     check_eventually "$what: alive, the letter shown, and the $colour picture" \
-        read_since_mark -- program_alive -- region_dark Crka '>' 500 -- \
+        shown_since_mark -- program_alive -- region_dark Crka '>' 500 -- \
         screen_shows picture_corner="$colour"
 done <<'TABLE'
 a yellow a FIFO
@@ -59,10 +59,12 @@ slash yellow a slash
 period yellow a dot
 TABLE
 
-# a held key, released once it has repeated twenty times: every repeat reads the placeholder
-mark_reads
+# a held key, released once it has repeated twenty times: every repeat is a key in the log,
+# which the program writes 50 ms after a picture shows, so the repeats come slower than that
+xset r rate 300 10
+mark_keys
 xdotool keydown n
-wait_until "the key to repeat" reads_since_mark_at_least 20
+wait_until "the key to repeat" keys_since_mark_at_least 20
 xdotool keyup n
 check_eventually "a held key: alive and showing N" \
     program_alive -- region_dark Crka '>' 3000 -- screen_shows picture_corner=yellow

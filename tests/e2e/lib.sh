@@ -452,6 +452,48 @@ first_read_since_mark() {
     return 1
 }
 
+# --- the keys the program handled ------------------------------------------------------------------
+# A key whose picture is kept, in a folder the program watches, reads no file at all, so the files
+# read cannot tell that such a key was handled. The program's own log of each key's way to its
+# picture (BIGLETTERS_KEY_LOG), written 50 ms after each picture shows, can: the keys are handled
+# in the order the X server sends them, so once a later key is in the log, the earlier one has
+# been handled, and it did nothing if it is not there.
+
+# log_keys: the program started next notes its keys in $work/keys.log
+log_keys() {
+    export BIGLETTERS_KEY_LOG="$work/keys.log"
+    : >"$BIGLETTERS_KEY_LOG"
+    mark_keys
+}
+# mark_keys: later keys_since_mark calls look at what is logged after this
+mark_keys() { keys_mark=$(wc -l <"$work/keys.log"); }
+# keys_since_mark: the characters of the keys handled since the mark, in order
+keys_since_mark() { tail -n +$((keys_mark + 1)) "$work/keys.log" | awk '$3 == "key" { print $4 }'; }
+# key_since_mark: some key has been handled since the mark
+key_since_mark() {
+    [ -n "$(keys_since_mark)" ] && return 0
+    echo "no key handled since the mark" >&2
+    return 1
+}
+# keys_since_mark_at_least COUNT
+keys_since_mark_at_least() { [ "$(keys_since_mark | wc -l)" -ge "$1" ]; }
+# first_key_since_mark CHARACTER: the first key handled since the mark typed CHARACTER
+first_key_since_mark() {
+    local first
+    first=$(keys_since_mark | head -n 1)
+    [ "$first" = "$1" ] && return 0
+    echo "the first key handled since the mark is ${first:-none yet}, not $1" >&2
+    return 1
+}
+# shown_since_mark: a key's picture, or the empty area of a missing placeholder, was handed to
+# the window since the mark
+shown_since_mark() {
+    tail -n +$((keys_mark + 1)) "$work/keys.log" | awk '$3 == "shown" { found = 1 } END { exit !found }' &&
+        return 0
+    echo "no picture shown since the mark" >&2
+    return 1
+}
+
 # --- fixtures and other servers ---------------------------------------------------------------------
 
 # picture NAME SIZE COLOUR [EXTRA...]: a JPEG for the fixture folder

@@ -530,19 +530,28 @@ void TestLetterDisplay::pictureAreaInScreenPixels()
 
 void TestLetterDisplay::keyLogTellsEachKeysWay_data()
 {
-    QTest::addColumn<QStringList>("typed");  // the keys, the last one's lines compared
-    QTest::addColumn<QStringList>("events"); // the last key's lines: event and file
+    QTest::addColumn<QStringList>("typed"); // the keys, the last one's lines compared
+    // the last key's lines: event and file; those marked "watched:" only where the folder is
+    // watched, and the worker looks at the key's own name first
+    QTest::addColumn<QStringList>("events");
     const QString own = QStringLiteral("Slike/a.jpg");
+    const QString none = QStringLiteral("Slike/x.jpg");
     const QString placeholder = QStringLiteral("Slike/empty.jpg");
     QTest::newRow("new picture: decoded")
         << QStringList{"a"}
         << QStringList{"key a", "decode " + own, "decoded " + own, "brought " + own};
     QTest::newRow("seen before: from the cache, no decode")
         << QStringList{"a", "x", "a"} << QStringList{"key a", "cached " + own};
-    QTest::newRow("no picture: the placeholder")
-        << QStringList{"x"}
-        << QStringList{"key x", "decode " + placeholder, "decoded " + placeholder,
-                       "brought " + placeholder};
+    QTest::newRow("no picture: the placeholder") << QStringList{"x"}
+                                                 << QStringList{"key x",
+                                                                "watched:decode " + none,
+                                                                "watched:missing " + none,
+                                                                "decode " + placeholder,
+                                                                "decoded " + placeholder,
+                                                                "brought " + placeholder};
+    QTest::newRow("no picture, seen before: nothing opened")
+        << QStringList{"x", "a", "x"}
+        << QStringList{"key x", "watched:missing " + none, "cached " + placeholder};
 }
 
 // each key's way to its picture, in the log that explains a key that never showed
@@ -550,6 +559,14 @@ void TestLetterDisplay::keyLogTellsEachKeysWay()
 {
     QFETCH(QStringList, typed);
     QFETCH(QStringList, events);
+    const bool watched = FileChangeWatch(QStringLiteral("Slike")).isActive();
+    QStringList expected;
+    for (const QString &event : std::as_const(events)) {
+        if (!event.startsWith(u"watched:"))
+            expected.append(event);
+        else if (watched)
+            expected.append(event.mid(8));
+    }
     // a file kept in the same clock tick as it was written would not be trusted (racy)
     QTRY_VERIFY(settled(QStringLiteral("Slike/a.jpg")));
     QTRY_VERIFY(settled(QStringLiteral("Slike/empty.jpg")));
@@ -575,7 +592,7 @@ void TestLetterDisplay::keyLogTellsEachKeysWay()
         if (words.size() >= 3 && words[1] == number && !listing)
             lastKey.append(words.mid(2).join(u' '));
     }
-    QCOMPARE(lastKey, events);
+    QCOMPARE(lastKey, expected);
 }
 
 QTEST_GUILESS_MAIN(TestLetterDisplay)
