@@ -68,10 +68,8 @@ int main(int argc, char *argv[])
                 tellOnStandardError(QString::fromLocal8Bit(error.what()));
                 return;
             }
-            // the key's sound starts once its letter and picture are painted: it costs them
-            // nothing
-            QObject::connect(form.get(), &Form1::keyShown, sound.get(),
-                             &KeySound::keyPressAfterPaint);
+            // the key's sound starts at the key, before its paint: this thread only hands it over
+            QObject::connect(form.get(), &Form1::keyShown, sound.get(), &KeySound::keyPress);
             QObject::connect(sound.get(), &KeySound::tell, &tellOnStandardError);
             QObject::connect(sound.get(), &KeySound::ranSilent, &app,
                              [] { reportShortfall(Shortfall::NoSound); });
