@@ -314,9 +314,9 @@ void PulseSink::play(std::shared_ptr<const Pcm> sound)
 {
     if (!loop)
         return;
-    // The caller is the key's thread, which paints the key next: the cut (seconds of samples
-    // faded, copied and written) and the wait for the loop's lock, which its thread holds
-    // while it writes, are the loop thread's, beside the paint.
+    // The cut (seconds of samples faded, copied and written) and the wait for the loop's lock,
+    // which its thread holds while it writes, are the loop thread's: the caller, which hands
+    // each key's sound over, is free for the next.
     if (bellWatch) {
         {
             const std::lock_guard handing(handedLock);
@@ -357,7 +357,8 @@ void PulseSink::cut(std::shared_ptr<const Pcm> sound)
         return;
     }
     // where the stream has run dry, the new sound follows what was written, at once
-    if (dry) {
+    if (dry || playedOut()) {
+        dry = true;
         cutFrom(written.end(), std::move(sound));
         return;
     }
@@ -375,8 +376,12 @@ void PulseSink::cut(std::shared_ptr<const Pcm> sound)
             if (updated != self->stream.get())
                 return; // a stream since dropped
             self->timingAsked = false;
-            if (self->cutting)
-                self->cutFrom(self->earliestCut(), *std::exchange(self->cutting, std::nullopt));
+            if (!self->cutting)
+                return;
+            // the stream ran dry while its underflow was on its way
+            self->dry = self->dry || self->playedOut();
+            self->cutFrom(self->dry ? self->written.end() : self->earliestCut(),
+                          *std::exchange(self->cutting, std::nullopt));
         },
         this);
     if (!asked) {
@@ -385,6 +390,17 @@ void PulseSink::cut(std::shared_ptr<const Pcm> sound)
     }
     timingAsked = true;
     pa_operation_unref(asked);
+}
+
+bool PulseSink::playedOut() const
+{
+    const pa_timing_info *timing = pa_stream_get_timing_info(stream.get());
+    if (timing && !timing->playing && !timing->read_index_corrupt &&
+        timing->read_index >= written.end() * std::int64_t(bytesPerFrame))
+        return true;
+    // the clock runs on from the server's last report while it was playing
+    const std::optional<std::int64_t> heard = frameHeardNow();
+    return heard && *heard >= written.end();
 }
 
 std::int64_t PulseSink::earliestCut() const
