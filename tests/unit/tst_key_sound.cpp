@@ -214,14 +214,17 @@ void TestKeySound::theLatestKeyCuts()
     QVERIFY(isSound(cut[1], framesOfB));
 
     const std::size_t beforeBurst = recording->playsNow().size();
+    const std::vector<int> typed{framesOfA, framesOfC, framesOfB, framesOfC};
     for (const char *key : {"a", "c", "b", "c"})
         sound->keyPress(QString::fromLatin1(key));
-    QVERIFY(played(beforeBurst, framesOfC));
+    // each key's cut and sound in the order typed, whatever thread plays them: the last key's
+    // sound is the last thing played, right after its own cut
+    QTRY_COMPARE_WITH_TIMEOUT(playsAfter(*recording, beforeBurst).size(), 2 * typed.size(), 10'000);
     const std::vector<std::size_t> burst = playsAfter(*recording, beforeBurst);
-    // the last key's sound is the last thing played, right after its own cut
-    QCOMPARE(burst.size(), 8u);
-    QCOMPARE(burst[6], 0u);
-    QVERIFY(isSound(burst[7], framesOfC));
+    for (std::size_t key = 0; key < typed.size(); ++key) {
+        QCOMPARE(burst[2 * key], 0u);
+        QVERIFY(isSound(burst[2 * key + 1], typed[key]));
+    }
 }
 
 void TestKeySound::aKeySoundsWhileItsThreadIsBusy()
