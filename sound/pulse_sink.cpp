@@ -30,9 +30,12 @@ constexpr std::int64_t takenMarginFrames = 10 * framesPerMillisecond;
 // and a cut writes over the queue wherever it is, so a long queue costs a key nothing.
 constexpr std::int64_t writeAheadFrames = 2000 * framesPerMillisecond;
 constexpr pa_usec_t topUpMicroseconds = 250'000;
-// A sound after silence is written this much first, and the rest at once after: the server
-// starts the stream on its first packet, not after it has read seconds of samples.
+// A sound after silence is written this much first: the server starts the stream on its first
+// packet, not after it has read seconds of samples. The rest follows this long after, well
+// within the head: the key's paint runs beside the head, and the seconds of samples copied and
+// sent at once, on a processor the scheduler may well share between the two, made it later.
 constexpr std::size_t headFrames = 100 * framesPerMillisecond;
+constexpr pa_usec_t restAfterHeadMicroseconds = 20'000;
 // what of the stream is kept to fade from: all it may hold
 constexpr std::size_t mirroredFrames = 3000 * framesPerMillisecond;
 
@@ -434,9 +437,9 @@ void PulseSink::cutFrom(std::int64_t from, std::shared_ptr<const Pcm> sound)
         return;
     }
     feed(std::max(headFrames, writable == std::size_t(-1) / bytesPerFrame ? 0 : writable));
-    // the timer's turn comes after the head is sent: libpulse sends it from a deferred event
     if (playing)
-        pa_context_rttime_restart(context.get(), topUpTimer.get(), pa_rtclock_now());
+        pa_context_rttime_restart(context.get(), topUpTimer.get(),
+                                  pa_rtclock_now() + restAfterHeadMicroseconds);
 }
 
 void PulseSink::topUp(std::size_t requestedFrames)
