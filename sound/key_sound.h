@@ -28,10 +28,9 @@
 // The key never waits for a decode, nor for the file system. A sound decoded before starts at
 // once, once the player's thread has found its file in the state it was decoded from; any other
 // is decoded on a decode lane and starts when ready, unless a later key has come by then, which
-// stops that decode. While no key is typed, the
-// folder's sounds are decoded ahead, as far as the cache holds them. The folder is listed on a
-// thread of its own, again whenever it changes. A file that cannot be played counts as missing
-// and is told of once, as a line for standard error.
+// stops that decode. While no key is typed, the folder's sounds are decoded ahead, as far as the
+// cache holds them. The folder is listed on a thread of its own, again whenever it changes. A file
+// that cannot be played counts as missing and is told of once, as a line for standard error.
 //
 // The sound goes out through a SoundSink, which only the player's thread uses. It is first opened
 // when the folder is found to hold a sound file; while it is not heard, every key that has a sound
