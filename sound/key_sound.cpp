@@ -18,20 +18,22 @@ KeySound::KeySound(std::unique_ptr<SoundSink> output, QObject *parent, const QSt
                    SoundDecodeFunction decode)
     : QObject(parent), folder(folderPath), listing(folderPath, SoundFolder::extensions()),
       decoders(soundDecoder(std::move(decode))),
-      // both from other threads: handed over to this one
+      // both from other threads: kept under the lock, and taken on this one
       player(
           std::move(output),
           [this](bool nowHeard, const QString &reason) {
-              QMetaObject::invokeMethod(
-                  this, [this, nowHeard, reason] { statusChanged(nowHeard, reason); },
-                  Qt::QueuedConnection);
+              {
+                  const std::lock_guard handing(handed.lock);
+                  handed.statuses.emplace_back(nowHeard, reason);
+              }
+              QMetaObject::invokeMethod(this, "takeHanded", Qt::QueuedConnection);
           },
           [this](KeyPlayer::Unheld unheld) {
-              // a queued call's function is copied: the open file is shared
-              auto opened = std::make_shared<KeyPlayer::Unheld>(std::move(unheld));
-              QMetaObject::invokeMethod(
-                  this, [this, opened] { keyFileOpened(std::move(*opened)); },
-                  Qt::QueuedConnection);
+              {
+                  const std::lock_guard handing(handed.lock);
+                  handed.opened.push_back(std::move(unheld));
+              }
+              QMetaObject::invokeMethod(this, "takeHanded", Qt::QueuedConnection);
           })
 {
     decoders.onKeyDecoded(
@@ -51,6 +53,21 @@ KeySound::KeySound(std::unique_ptr<SoundSink> output, QObject *parent, const QSt
 // the player and its sink first, while this object still takes what they hand back; the decode
 // lanes ask their decodes to stop as they go, and never wait for them
 KeySound::~KeySound() = default;
+
+void KeySound::takeHanded()
+{
+    std::vector<std::pair<bool, QString>> statuses;
+    std::vector<KeyPlayer::Unheld> opened;
+    {
+        const std::lock_guard taking(handed.lock);
+        statuses.swap(handed.statuses);
+        opened.swap(handed.opened);
+    }
+    for (const auto &[nowHeard, reason] : statuses)
+        statusChanged(nowHeard, reason);
+    for (KeyPlayer::Unheld &unheld : opened)
+        keyFileOpened(std::move(unheld));
+}
 
 void KeySound::openOutput()
 {

@@ -19,8 +19,10 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // What a key press says: the typed character's sound from the folder Zvoki, or silence. Every
 // key ends the sound that plays, so that only the latest key is heard.
@@ -79,6 +81,9 @@ private:
         QString file;
     };
 
+    // What the player's and the sink's threads handed over, woken by name: nothing of the
+    // program's crosses threads inside Qt's queue.
+    Q_INVOKABLE void takeHanded();
     void say(QChar typed);
     void keyFileOpened(KeyPlayer::Unheld unheld);
     void decodeFor(const QString &file, FileHandle handle,
@@ -128,6 +133,14 @@ private:
     // a sound was played since the sink was last heard
     bool soundWanted = false;
     bool toldSilent = false;
+    // what the player's and the sink's threads hand over, for takeHanded
+    struct Handed
+    {
+        std::mutex lock;
+        std::vector<std::pair<bool, QString>> statuses; // heard, and why not
+        std::vector<KeyPlayer::Unheld> opened;
+    };
+    Handed handed;
     // last, so that it goes first: nothing it hands back, and no status change of its sink,
     // comes after its end
     KeyPlayer player;
