@@ -94,18 +94,16 @@ int main(int argc, char *argv[])
     if (!quiet) {
         // the sound's module, its libraries and the sound server once the window shows: a key
         // before then is silent
-        QObject::connect(form.get(), &Form1::firstPainted, form.get(),
-                         [&soundModule, &sound, &form] {
-                             sound = startKeySound(soundModule);
-                             if (!sound)
-                                 return;
-                             // the key's sound starts once its letter and picture are painted:
-                             // it costs them nothing
-                             QObject::connect(form.get(), &Form1::keyShown, form.get(),
-                                              [&sound](const QString &typed) {
-                                                  sound->keyPressAfterPaint(typed);
-                                              });
-                         });
+        QObject::connect(
+            form.get(), &Form1::firstPainted, form.get(), [&soundModule, &sound, &form] {
+                sound = startKeySound(soundModule);
+                if (!sound)
+                    return;
+                // the key's sound starts at the key, before its paint: this
+                // thread only hands it over
+                QObject::connect(form.get(), &Form1::keyShown, form.get(),
+                                 [&sound](const QString &typed) { sound->keyPress(typed); });
+            });
     }
     form->open();
     const int status = app.exec();

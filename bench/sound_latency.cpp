@@ -93,8 +93,10 @@ public:
         const std::lock_guard locked(lock);
         return heardAt;
     }
-    // whether the last 100 ms were silent
-    bool quiet() const { return Clock::now() - lastSound.load() > std::chrono::milliseconds(100); }
+    // Whether the sink has been silent for longer than any pause inside a voice (the comma
+    // after its letter's name, up to 200 ms): a key after a shorter silence came while a voice
+    // still played, and took the rest of it for its own sound's first sample.
+    bool quiet() const { return Clock::now() - lastSound.load() > std::chrono::milliseconds(400); }
 
 private:
     void listen()

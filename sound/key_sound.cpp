@@ -3,9 +3,6 @@
 
 #include "texts/sound_texts.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -15,32 +12,30 @@ namespace {
 // a sound the cache cannot take whole is not decoded ahead: its key decodes it
 constexpr std::size_t roomForOneMore = 4 * 1024 * 1024;
 
-// a key's text, for keyPress once the events posted before it have run
-class TypedEvent final : public QEvent
-{
-public:
-    static Type typedType()
-    {
-        static const Type registered = Type(registerEventType());
-        return registered;
-    }
-    explicit TypedEvent(QString text) : QEvent(typedType()), typed(std::move(text)) {}
-    const QString typed;
-};
-
 } // namespace
 
 KeySound::KeySound(std::unique_ptr<SoundSink> output, QObject *parent, const QString &folderPath,
                    SoundDecodeFunction decode)
     : QObject(parent), folder(folderPath), listing(folderPath, SoundFolder::extensions()),
-      decoders(soundDecoder(std::move(decode))), sink(std::move(output))
+      decoders(soundDecoder(std::move(decode))),
+      // both from other threads: kept under the lock, and taken on this one
+      player(
+          std::move(output),
+          [this](bool nowHeard, const QString &reason) {
+              {
+                  const std::lock_guard handing(handed.lock);
+                  handed.statuses.emplace_back(nowHeard, reason);
+              }
+              QMetaObject::invokeMethod(this, "takeHanded", Qt::QueuedConnection);
+          },
+          [this](KeyPlayer::Unheld unheld) {
+              {
+                  const std::lock_guard handing(handed.lock);
+                  handed.opened.push_back(std::move(unheld));
+              }
+              QMetaObject::invokeMethod(this, "takeHanded", Qt::QueuedConnection);
+          })
 {
-    // from any of the sink's threads: handed over to this one
-    sink->setStatusChanged([this](bool nowHeard, const QString &reason) {
-        QMetaObject::invokeMethod(
-            this, [this, nowHeard, reason] { statusChanged(nowHeard, reason); },
-            Qt::QueuedConnection);
-    });
     decoders.onKeyDecoded(
         [this](std::uint64_t key, const SoundOutcome &outcome) { keyDecoded(key, outcome); });
     decoders.onAheadDecoded(
@@ -55,11 +50,23 @@ KeySound::KeySound(std::unique_ptr<SoundSink> output, QObject *parent, const QSt
     idle.start();
 }
 
-KeySound::~KeySound()
+// the player and its sink first, while this object still takes what they hand back; the decode
+// lanes ask their decodes to stop as they go, and never wait for them
+KeySound::~KeySound() = default;
+
+void KeySound::takeHanded()
 {
-    // the sink first, while this object still takes its last status changes
-    sink.reset();
-    // the decode lanes ask their decodes to stop as they go, and never wait for them
+    std::vector<std::pair<bool, QString>> statuses;
+    std::vector<KeyPlayer::Unheld> opened;
+    {
+        const std::lock_guard taking(handed.lock);
+        statuses.swap(handed.statuses);
+        opened.swap(handed.opened);
+    }
+    for (const auto &[nowHeard, reason] : statuses)
+        statusChanged(nowHeard, reason);
+    for (KeyPlayer::Unheld &unheld : opened)
+        keyFileOpened(std::move(unheld));
 }
 
 void KeySound::openOutput()
@@ -68,7 +75,7 @@ void KeySound::openOutput()
     // is exactly as it was before there were sounds
     if (std::exchange(outputOpened, true))
         return;
-    sink->open();
+    player.open();
 }
 
 void KeySound::statusChanged(bool nowHeard, const QString &reason)
@@ -95,18 +102,24 @@ void KeySound::tellSilent()
     emit ranSilent();
 }
 
+void KeySound::wantHeard()
+{
+    if (heard)
+        return;
+    // a server started late, or again, is heard from this key on: the sink's connection is made
+    // again at every key that has a sound until it is
+    outputOpened = true;
+    player.open();
+    soundWanted = true;
+    if (silentBecause)
+        tellSilent();
+}
+
 void KeySound::playNow(std::shared_ptr<const Pcm> sound)
 {
-    if (sound && !heard) {
-        // a server started late, or again, is heard from this key on: the sink's connection
-        // is made again at every key that has a sound until it is
-        outputOpened = true;
-        sink->open();
-        soundWanted = true;
-        if (silentBecause)
-            tellSilent();
-    }
-    sink->play(std::move(sound));
+    if (sound)
+        wantHeard();
+    player.play(std::move(sound));
 }
 
 void KeySound::keyPress(const QString &typed)
@@ -118,33 +131,17 @@ void KeySound::keyPress(const QString &typed)
     idle.start();
     pending.reset();
     waitingForListing.reset();
-    // whatever this key says, the sound of the key before ends here
-    playNow(nullptr);
 
     const FolderListing::Snapshot listed = listing.latest();
     if (!listed.names) {
+        // whatever this key says, the sound of the key before ends here
+        playNow(nullptr);
         decoders.overtakeKeys();
         waitingForListing.emplace(latestKey, *last);
         return;
     }
     folder.use(listed.names);
     say(*last);
-}
-
-void KeySound::keyPressAfterPaint(const QString &typed)
-{
-    // Qt posts a widget's update request at low priority, behind every queued call (a queued
-    // connection ran the sound's work ahead of the paint); at the same priority, after it
-    QCoreApplication::postEvent(this, std::make_unique<TypedEvent>(typed).release(),
-                                Qt::LowEventPriority);
-}
-
-bool KeySound::event(QEvent *event)
-{
-    if (event->type() != TypedEvent::typedType())
-        return QObject::event(event);
-    keyPress(static_cast<const TypedEvent *>(event)->typed);
-    return true;
 }
 
 void KeySound::folderListed()
@@ -162,16 +159,36 @@ void KeySound::say(QChar typed)
     const std::optional<QString> file = folder.soundOf(typed);
     if (!file) {
         // no placeholder: the key is silent, and what decodes for an older key is of no use
+        playNow(nullptr);
         decoders.overtakeKeys();
         return;
     }
     openOutput();
-    decodeFor(*file, openRegularFile(*file));
+    // The player's thread opens the file, as this one paints the key next: the sound held for
+    // the file plays there at once if the file is unchanged, and any other comes back open.
+    const std::optional<FileIdentity> held = sounds.heldState(*file);
+    const std::optional<CachedSound> cached =
+        held ? sounds.find(*file, *held) : std::optional<CachedSound>();
+    std::shared_ptr<const Pcm> sound = cached ? cached->pcm : nullptr;
+    if (sound) {
+        // an older key's decode is of no use; a file changed since comes back to be decoded
+        decoders.overtakeKeys();
+        wantHeard();
+    }
+    player.playKey(latestKey, *file, held, std::move(sound));
 }
 
-void KeySound::decodeFor(const QString &file, FileHandle handle)
+void KeySound::keyFileOpened(KeyPlayer::Unheld unheld)
 {
-    const std::optional<FileIdentity> identity = identityOf(handle);
+    // a later key has said its own since, or the program ends
+    if (unheld.key != latestKey || ending)
+        return;
+    decodeFor(unheld.file, std::move(unheld.handle), unheld.identity);
+}
+
+void KeySound::decodeFor(const QString &file, FileHandle handle,
+                         const std::optional<FileIdentity> &identity)
+{
     if (!identity) {
         decoders.overtakeKeys();
         play(file, {nullptr, soundTexts::unreadable(handle)});
@@ -248,7 +265,7 @@ void KeySound::aheadDecoded(std::uint64_t key, const SoundOutcome &outcome)
             if (outcome.result.pcm)
                 play(outcome.request.file, outcome.result);
         } else {
-            decodeFor(outcome.request.file, openRegularFile(outcome.request.file));
+            player.openForKey(key, outcome.request.file);
         }
     }
     if (!decoders.keyWorkPending() && !idle.isActive())

@@ -4,6 +4,7 @@
 #include "key_files/folder_listing.h"
 #include "key_files/racy_recheck.h"
 #include "platform/code_page.h"
+#include "sound/key_player.h"
 #include "sound/sound_cache.h"
 #include "sound/sound_decoding.h"
 #include "sound/sound_folder.h"
@@ -18,23 +19,26 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // What a key press says: the typed character's sound from the folder Zvoki, or silence. Every
 // key ends the sound that plays, so that only the latest key is heard.
 //
-// The key never waits for a decode. A sound decoded before from the same state of its file
-// starts at once from the cache; any other is decoded on a decode lane and starts when ready,
-// unless a later key has come by then, which stops that decode. While no key is typed, the
-// folder's sounds are decoded ahead, as far as the cache holds them. The folder is listed on a
-// thread of its own, again whenever it changes. A file that cannot be played counts as missing
-// and is told of once, as a line for standard error.
+// The key never waits for a decode, nor for the file system. A sound decoded before starts at
+// once, once the player's thread has found its file in the state it was decoded from; any other
+// is decoded on a decode lane and starts when ready, unless a later key has come by then, which
+// stops that decode. While no key is typed, the folder's sounds are decoded ahead, as far as the
+// cache holds them. The folder is listed on a thread of its own, again whenever it changes. A file
+// that cannot be played counts as missing and is told of once, as a line for standard error.
 //
-// The sound goes out through a SoundSink. It is first opened when the folder is found to hold a
-// sound file; while it is not heard, every key that has a sound opens it again before it plays,
-// so that a sound server that comes late, or comes back after any number of tries, is heard at
-// the next key. Each change is told once: silence, when a sound was wanted, and the return.
+// The sound goes out through a SoundSink, which only the player's thread uses. It is first opened
+// when the folder is found to hold a sound file; while it is not heard, every key that has a sound
+// opens it again before it plays, so that a sound server that comes late, or comes back after any
+// number of tries, is heard at the next key. Each change is told once: silence, when a sound was
+// wanted, and the return.
 class KeySound : public QObject
 {
     Q_OBJECT
@@ -49,12 +53,9 @@ public:
     ~KeySound() override;
 
     // The text a key press delivered, as the letter display is given it: of several characters
-    // the last one of the code page counts, and a text with none changes nothing.
+    // the last one of the code page counts, and a text with none changes nothing. Called at the
+    // key, before its paint: what it does on this thread is a lookup in memory and a hand-over.
     void keyPress(const QString &typed);
-    // The same, once the event loop has run what it already holds at a lower priority than a
-    // call: a widget's update request. Connected to the key that repaints the window, the
-    // key's sound starts after its paint, and costs the picture nothing.
-    void keyPressAfterPaint(const QString &typed);
 
     // Stops every decode, and starts none any more: the program is ending.
     void stopDecoding();
@@ -63,9 +64,6 @@ public:
 
     // How long the program waits after a key before it decodes ahead, in milliseconds.
     static constexpr int idleBeforeDecodingAhead = 250;
-
-protected:
-    bool event(QEvent *event) override;
 
 signals:
     // A line for standard error.
@@ -83,10 +81,16 @@ private:
         QString file;
     };
 
+    // What the player's and the sink's threads handed over, woken by name: nothing of the
+    // program's crosses threads inside Qt's queue.
+    Q_INVOKABLE void takeHanded();
     void say(QChar typed);
-    void decodeFor(const QString &file, FileHandle handle);
+    void keyFileOpened(KeyPlayer::Unheld unheld);
+    void decodeFor(const QString &file, FileHandle handle,
+                   const std::optional<FileIdentity> &identity);
     void play(const QString &file, const CachedSound &sound);
     void playNow(std::shared_ptr<const Pcm> sound);
+    void wantHeard();
     void openOutput();
     void statusChanged(bool nowHeard, const QString &reason);
     void tellSilent();
@@ -129,6 +133,15 @@ private:
     // a sound was played since the sink was last heard
     bool soundWanted = false;
     bool toldSilent = false;
-    // last, so that it goes first: no status change comes after its end
-    std::unique_ptr<SoundSink> sink;
+    // what the player's and the sink's threads hand over, for takeHanded
+    struct Handed
+    {
+        std::mutex lock;
+        std::vector<std::pair<bool, QString>> statuses; // heard, and why not
+        std::vector<KeyPlayer::Unheld> opened;
+    };
+    Handed handed;
+    // last, so that it goes first: nothing it hands back, and no status change of its sink,
+    // comes after its end
+    KeyPlayer player;
 };

@@ -23,7 +23,6 @@ public:
     }
 
     void keyPress(const QString &typed) override { sound.keyPress(typed); }
-    void keyPressAfterPaint(const QString &typed) override { sound.keyPressAfterPaint(typed); }
 
 private:
     KeySound sound;

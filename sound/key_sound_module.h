@@ -19,10 +19,9 @@ public:
     KeySoundModule(const KeySoundModule &) = delete;
     KeySoundModule &operator=(const KeySoundModule &) = delete;
 
-    // As KeySound's: the text a key press delivered, its sound at once or after the paint the
-    // key asked for.
+    // As KeySound's: the text a key press delivered; its sound starts at once, before the
+    // key's paint, and the caller's thread only hands it over.
     virtual void keyPress(const QString &typed) = 0;
-    virtual void keyPressAfterPaint(const QString &typed) = 0;
 };
 
 // What the sounds tell the program, called on the thread that made them.
@@ -43,7 +42,7 @@ struct KeySoundModuleEntry
     std::unique_ptr<KeySoundModule> (*make)(KeySoundCallbacks callbacks);
 };
 
-inline constexpr int keySoundInterfaceVersion = 1;
+inline constexpr int keySoundInterfaceVersion = 2;
 // the module's one exported symbol, a function of type KeySoundModuleEntryFunction
 inline constexpr const char *keySoundModuleEntryName = "bigletters_key_sound_module";
 extern "C" {

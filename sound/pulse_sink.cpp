@@ -30,9 +30,12 @@ constexpr std::int64_t takenMarginFrames = 10 * framesPerMillisecond;
 // and a cut writes over the queue wherever it is, so a long queue costs a key nothing.
 constexpr std::int64_t writeAheadFrames = 2000 * framesPerMillisecond;
 constexpr pa_usec_t topUpMicroseconds = 250'000;
-// A sound after silence is written this much first, and the rest at once after: the server
-// starts the stream on its first packet, not after it has read seconds of samples.
+// A sound after silence is written this much first: the server starts the stream on its first
+// packet, not after it has read seconds of samples. The rest follows this long after, well
+// within the head: the key's paint runs beside the head, and the seconds of samples copied and
+// sent at once, on a processor the scheduler may well share between the two, made it later.
 constexpr std::size_t headFrames = 100 * framesPerMillisecond;
+constexpr pa_usec_t restAfterHeadMicroseconds = 20'000;
 // what of the stream is kept to fade from: all it may hold
 constexpr std::size_t mirroredFrames = 3000 * framesPerMillisecond;
 
@@ -314,9 +317,9 @@ void PulseSink::play(std::shared_ptr<const Pcm> sound)
 {
     if (!loop)
         return;
-    // The caller is the key's thread, which paints the key next: the cut (seconds of samples
-    // faded, copied and written) and the wait for the loop's lock, which its thread holds
-    // while it writes, are the loop thread's, beside the paint.
+    // The cut (seconds of samples faded, copied and written) and the wait for the loop's lock,
+    // which its thread holds while it writes, are the loop thread's: the caller, which hands
+    // each key's sound over, is free for the next.
     if (bellWatch) {
         {
             const std::lock_guard handing(handedLock);
@@ -357,7 +360,8 @@ void PulseSink::cut(std::shared_ptr<const Pcm> sound)
         return;
     }
     // where the stream has run dry, the new sound follows what was written, at once
-    if (dry) {
+    if (dry || playedOut()) {
+        dry = true;
         cutFrom(written.end(), std::move(sound));
         return;
     }
@@ -375,8 +379,12 @@ void PulseSink::cut(std::shared_ptr<const Pcm> sound)
             if (updated != self->stream.get())
                 return; // a stream since dropped
             self->timingAsked = false;
-            if (self->cutting)
-                self->cutFrom(self->earliestCut(), *std::exchange(self->cutting, std::nullopt));
+            if (!self->cutting)
+                return;
+            // the stream ran dry while its underflow was on its way
+            self->dry = self->dry || self->playedOut();
+            self->cutFrom(self->dry ? self->written.end() : self->earliestCut(),
+                          *std::exchange(self->cutting, std::nullopt));
         },
         this);
     if (!asked) {
@@ -385,6 +393,17 @@ void PulseSink::cut(std::shared_ptr<const Pcm> sound)
     }
     timingAsked = true;
     pa_operation_unref(asked);
+}
+
+bool PulseSink::playedOut() const
+{
+    const pa_timing_info *timing = pa_stream_get_timing_info(stream.get());
+    if (timing && !timing->playing && !timing->read_index_corrupt &&
+        timing->read_index >= written.end() * std::int64_t(bytesPerFrame))
+        return true;
+    // the clock runs on from the server's last report while it was playing
+    const std::optional<std::int64_t> heard = frameHeardNow();
+    return heard && *heard >= written.end();
 }
 
 std::int64_t PulseSink::earliestCut() const
@@ -418,9 +437,9 @@ void PulseSink::cutFrom(std::int64_t from, std::shared_ptr<const Pcm> sound)
         return;
     }
     feed(std::max(headFrames, writable == std::size_t(-1) / bytesPerFrame ? 0 : writable));
-    // the timer's turn comes after the head is sent: libpulse sends it from a deferred event
     if (playing)
-        pa_context_rttime_restart(context.get(), topUpTimer.get(), pa_rtclock_now());
+        pa_context_rttime_restart(context.get(), topUpTimer.get(),
+                                  pa_rtclock_now() + restAfterHeadMicroseconds);
 }
 
 void PulseSink::topUp(std::size_t requestedFrames)

@@ -22,7 +22,7 @@
 // machine that leaves the program unscheduled for a while does not make the sound stutter. The
 // server may be missing, go away or come back at any moment: the sink then says so, drops its
 // stream and connects again at the next open(). play() never waits for libpulse's thread: the
-// sound is handed over and cut there, while the caller goes on painting its key.
+// sound is handed over and cut there, while the caller goes on.
 class PulseSink final : public SoundSink
 {
 public:
@@ -89,6 +89,9 @@ private:
     void cutFrom(std::int64_t from, std::shared_ptr<const Pcm> sound);
     // the first frame a cut may write over
     std::int64_t earliestCut() const;
+    // whether the server has played all that was written, by its latest report or by the clock
+    // that runs on from it: the word of an underflow comes later than the underflow itself
+    bool playedOut() const;
     void feed(std::size_t frames);
     // writes what the server asked for, and at least as far ahead as the sink writes
     void topUp(std::size_t requestedFrames);

@@ -20,6 +20,6 @@ public:
     virtual void open() = 0;
     // Plays the sound (48 kHz mono floats) at once: what plays or is queued of the one before is
     // faded out over a few milliseconds and dropped. Null only ends the one playing. Never waits.
-    // From the owner's thread.
+    // From the thread that opens it.
     virtual void play(std::shared_ptr<const Pcm> sound) = 0;
 };

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -126,22 +125,6 @@ std::vector<std::size_t> playsAfter(Recording &recording, std::size_t n)
     return {plays.begin() + std::ptrdiff_t(std::min(n, plays.size())), plays.end()};
 }
 
-// Stands for a window: tells when its update request, the paint, comes.
-class PaintedWindow : public QObject
-{
-public:
-    std::function<void()> painted;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::UpdateRequest)
-            return QObject::event(event);
-        painted();
-        return true;
-    }
-};
-
 } // namespace
 
 class TestKeySound : public QObject
@@ -151,7 +134,8 @@ class TestKeySound : public QObject
 private slots:
     void init();
     void theLatestKeyCuts();
-    void aKeyAfterPaintSoundsAfterThePaint();
+    void aKeySoundsWhileItsThreadIsBusy();
+    void aFileChangedSinceItsDecodeIsDecodedAgain();
     void aKeyWithoutASoundIsSilent();
     void aServerThatComesBackIsHeardAtTheNextKey();
     void racyEntriesAreDecodedAgain();
@@ -230,33 +214,53 @@ void TestKeySound::theLatestKeyCuts()
     QVERIFY(isSound(cut[1], framesOfB));
 
     const std::size_t beforeBurst = recording->playsNow().size();
+    const std::vector<int> typed{framesOfA, framesOfC, framesOfB, framesOfC};
     for (const char *key : {"a", "c", "b", "c"})
         sound->keyPress(QString::fromLatin1(key));
-    QVERIFY(played(beforeBurst, framesOfC));
+    // each key's cut and sound in the order typed, whatever thread plays them: the last key's
+    // sound is the last thing played, right after its own cut
+    QTRY_COMPARE_WITH_TIMEOUT(playsAfter(*recording, beforeBurst).size(), 2 * typed.size(), 10'000);
     const std::vector<std::size_t> burst = playsAfter(*recording, beforeBurst);
-    // the last key's sound is the last thing played, right after its own cut
-    QCOMPARE(burst.size(), 8u);
-    QCOMPARE(burst[6], 0u);
-    QVERIFY(isSound(burst[7], framesOfC));
+    for (std::size_t key = 0; key < typed.size(); ++key) {
+        QCOMPARE(burst[2 * key], 0u);
+        QVERIFY(isSound(burst[2 * key + 1], typed[key]));
+    }
 }
 
-void TestKeySound::aKeyAfterPaintSoundsAfterThePaint()
+void TestKeySound::aKeySoundsWhileItsThreadIsBusy()
 {
     const std::unique_ptr<KeySound> sound = keySound();
     decodedAhead(*sound, 3);
-    // the key's paint, posted as Qt posts a widget's update request, then the key's sound
-    PaintedWindow window;
+    // The key's thread paints the key right after it: a sound decoded before starts without
+    // waiting for that thread. This one runs no event until the sound has played, as a slow
+    // paint would keep it.
     const std::size_t before = recording->playsNow().size();
-    std::optional<std::size_t> playsAtPaint;
-    window.painted = [&] {
-        playsAtPaint = recording->playsNow().size();
+    sound->keyPress(QStringLiteral("a"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto playedA = [&] {
+        const std::vector<std::size_t> plays = playsAfter(*recording, before);
+        return std::any_of(plays.begin(), plays.end(),
+                           [](std::size_t frames) { return isSound(frames, framesOfA); });
     };
-    QCoreApplication::postEvent(&window, std::make_unique<QEvent>(QEvent::UpdateRequest).release(),
-                                Qt::LowEventPriority);
-    sound->keyPressAfterPaint(QStringLiteral("a"));
-    QCOMPARE(recording->playsNow().size(), before);
-    QVERIFY(played(before, framesOfA));
-    QCOMPARE(playsAtPaint, std::optional(before));
+    while (!playedA() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QVERIFY(playedA());
+    QCOMPARE(playsAfter(*recording, before).size(), 2u);
+}
+
+void TestKeySound::aFileChangedSinceItsDecodeIsDecodedAgain()
+{
+    const std::unique_ptr<KeySound> sound = keySound();
+    decodedAhead(*sound, 3);
+    // a's file rewritten with another sound right before its key, which comes before any
+    // decode ahead could see the change: the sound held for its old state is not played
+    writeTone(file(QStringLiteral("a.wav")), framesOfNew);
+    const std::size_t before = recording->playsNow().size();
+    sound->keyPress(QStringLiteral("a"));
+    QVERIFY(played(before, framesOfNew));
+    const std::vector<std::size_t> plays = playsAfter(*recording, before);
+    QVERIFY(std::none_of(plays.begin(), plays.end(),
+                         [](std::size_t frames) { return isSound(frames, framesOfA); }));
 }
 
 void TestKeySound::aKeyWithoutASoundIsSilent()
