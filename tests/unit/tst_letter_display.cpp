@@ -36,6 +36,7 @@ private slots:
     void onlyTheLatestKeysPictureShows_data();
     void onlyTheLatestKeysPictureShows();
     void slowPicturesAreDecodedAheadWhenIdle();
+    void largeJpegsAreDecodedAhead();
     void aheadResultIsNotShownForANewerKey();
 
 private:
@@ -449,6 +450,24 @@ void TestLetterDisplay::slowPicturesAreDecodedAheadWhenIdle()
     QTRY_VERIFY(decoded.contains(eAhead));
     const std::optional<KeyShown> e = display.keyPress(QStringLiteral("e"));
     QVERIFY(e && e->picture && e->picture->pictureFile == u"Slike/e.jpg");
+}
+
+// a JPEG is slow when its header says it is larger than the area
+void TestLetterDisplay::largeJpegsAreDecodedAhead()
+{
+    QImage image(1200, 900, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/b.jpg")), "JPEG"));
+    LetterDisplay display(area);
+    display.setPictureArea(area);
+    QList<QPair<QString, bool>> decoded;
+    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
+        decoded.append({name, ahead});
+    });
+    const QPair<QString, bool> bAhead{QStringLiteral("Slike/b.jpg"), true};
+    QTRY_VERIFY(decoded.contains(bAhead));
+    // the JPEGs of the area's size are left to their keys
+    QCOMPARE(decoded, QList{bAhead});
 }
 
 // whether the process holds the file open: the decode ahead opens its file on its own thread
