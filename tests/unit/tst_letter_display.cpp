@@ -48,8 +48,8 @@ private:
     };
     static std::optional<Seen> press(LetterDisplay &display, const QString &typed);
     void picture(const QString &name, QColor colour) const;
-    // a picture larger than the area, so slow to decode, in a format other than JPEG
-    void largePicture(const QString &name) const;
+    // a picture larger than the area, so slow to decode, by default in a format other than JPEG
+    void largePicture(const QString &name, const char *format = "PNG") const;
     // the files decoded for keys, in the order their decodes ended
     static QStringList keyDecodes(const QList<QPair<QString, bool>> &decodes);
 
@@ -93,11 +93,11 @@ std::optional<TestLetterDisplay::Seen> TestLetterDisplay::press(LetterDisplay &d
     return Seen{shown->caption, shown->picture ? *shown->picture : ready.value_or(PictureShown{})};
 }
 
-void TestLetterDisplay::largePicture(const QString &name) const
+void TestLetterDisplay::largePicture(const QString &name, const char *format) const
 {
     QImage image(1200, 900, QImage::Format_RGB32);
     image.fill(Qt::magenta);
-    QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/") + name), "PNG"));
+    QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/") + name), format));
 }
 
 QStringList TestLetterDisplay::keyDecodes(const QList<QPair<QString, bool>> &decodes)
@@ -455,9 +455,7 @@ void TestLetterDisplay::slowPicturesAreDecodedAheadWhenIdle()
 // a JPEG is slow when its header says it is larger than the area
 void TestLetterDisplay::largeJpegsAreDecodedAhead()
 {
-    QImage image(1200, 900, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/b.jpg")), "JPEG"));
+    largePicture(QStringLiteral("b.jpg"), "JPEG");
     LetterDisplay display(area);
     display.setPictureArea(area);
     QList<QPair<QString, bool>> decoded;
