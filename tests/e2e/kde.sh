@@ -87,10 +87,14 @@ host_size() {
     return 1
 }
 check "the host covers the whole output" poll_until 10 host_size
+# the program's window is mapped some time after its process shows on the nested screen
+program_size_now() {
+    DISPLAY=$nested XAUTHORITY=${nested_auth:-} xdotool search --onlyvisible --name '^Form1$' getwindowgeometry 2>/dev/null |
+        grep -q 'Geometry: 1024x768'
+}
 program_size() {
     [ -n "${nested:-}" ] || { echo "the program runs on no nested screen" >&2 && return 1; }
-    DISPLAY=$nested XAUTHORITY=${nested_auth:-} xdotool search --onlyvisible --name '^Form1$' getwindowgeometry 2>/dev/null |
-        grep -q 'Geometry: 1024x768' && return 0
+    poll_until "$(load_scaled "$eventually_seconds")" program_size_now && return 0
     echo "the program's window on $nested is not 1024 x 768" >&2
     return 1
 }
