@@ -104,7 +104,36 @@ bool decompress(Decoding &d, std::FILE *file, const QSize &shown, long memoryLim
     return true;
 }
 
+struct HeaderReading
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorExit errors{};
+};
+
+// No object with a destructor may live in this frame past setjmp: a libjpeg error jumps back here.
+bool readHeader(HeaderReading &r, std::FILE *file)
+{
+    jpeg_parts::handleErrors(&r.cinfo, r.errors);
+    if (setjmp(r.errors.jump))
+        return false;
+    jpeg_create_decompress(&r.cinfo);
+    jpeg_stdio_src(&r.cinfo, file);
+    return jpeg_read_header(&r.cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
 } // namespace
+
+std::optional<QSize> jpegStoredSize(std::FILE *file)
+{
+    HeaderReading reading;
+    const bool read = readHeader(reading, file);
+    const QSize stored(static_cast<int>(reading.cinfo.image_width),
+                       static_cast<int>(reading.cinfo.image_height));
+    jpeg_destroy_decompress(&reading.cinfo);
+    if (!read)
+        return std::nullopt;
+    return stored;
+}
 
 JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLimit,
                              std::stop_token stop)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 #include <stop_token>
 
 // What came of decoding a JPEG: a picture, or libjpeg's reason there is none.
@@ -27,3 +28,7 @@ struct JpegPicture
 // A stop asked for through the token ends the decode within a row of blocks, with no picture.
 JpegPicture decodeJpegCorner(std::FILE *file, const QSize &shown, long memoryLimit,
                              std::stop_token stop = {});
+
+// The stored width and height a JPEG's header read from file declares, or none where it cannot be
+// read. Only libjpeg-turbo reads it: asking Qt would load every image format plugin it has.
+std::optional<QSize> jpegStoredSize(std::FILE *file);

@@ -162,11 +162,18 @@ bool isSlowToDecode(const FileHandle &file, const QSize &shown)
         return true;
     bool slow = !startsLikeJpeg(file.get());
     if (!slow) {
-        QFile device;
-        if (!device.open(file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        // a stream of its own over a copy of the descriptor, which closes only the copy
+        const int copy = ::dup(file.get());
+        const std::unique_ptr<std::FILE, int (*)(std::FILE *)> stream(
+            copy >= 0 ? ::fdopen(copy, "rb") : nullptr, &std::fclose);
+        if (!stream) {
+            if (copy >= 0)
+                ::close(copy);
             return false;
-        const QSize size = QImageReader(&device).size();
-        slow = size.width() > shown.width() || size.height() > shown.height();
+        }
+        const std::optional<QSize> size = jpegStoredSize(stream.get());
+        // a header libjpeg cannot read is the decoder's to report, quickly
+        slow = size && (size->width() > shown.width() || size->height() > shown.height());
     }
     // the decoder reads from where the file stands
     return ::lseek(file.get(), 0, SEEK_SET) == 0 && slow;

@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <stop_token>
+#include <utility>
 
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ private slots:
     void formatsOfThePlugins();
     void sizeAndStop_data();
     void sizeAndStop();
+    void slowToDecode_data();
+    void slowToDecode();
 
 private:
     QString at(const QString &name) const { return folder.filePath(name); }
@@ -68,6 +71,9 @@ void TestPictureDecoder::initTestCase()
     QVERIFY(small.save(at("png named jpg.jpg"), "PNG"));
     write("text.jpg", "this is a note, not a picture\n");
     write("empty.jpg", {});
+    QFile large(at("large.jpg"));
+    QVERIFY(large.open(QIODevice::ReadOnly));
+    write("cut header.jpg", large.read(40));
     QVERIFY(QDir(folder.path()).mkdir("folder.jpg"));
 }
 
@@ -221,6 +227,34 @@ void TestPictureDecoder::sizeAndStop()
     QCOMPARE(loaded.problem, problem);
     QCOMPARE(loaded.stopped, stopped);
     QCOMPARE(loaded.image.isNull(), problem != PictureProblem::None);
+}
+
+// Which files the idle decode ahead takes: those whose corner takes longer than a frame. The
+// header is read from the decoder's own handle, which must be left where its decode starts.
+void TestPictureDecoder::slowToDecode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("JPEG larger than the area") << "large.jpg" << true;
+    QTest::newRow("JPEG a little larger") << "slightly large.jpg" << true;
+    QTest::newRow("JPEG within the area") << "small.jpg" << false;
+    QTest::newRow("PNG, whatever its size") << "png named jpg.jpg" << true;
+    // libjpeg's reason is the decoder's to give, at once
+    QTest::newRow("JPEG whose header is cut short") << "cut header.jpg" << false;
+}
+
+void TestPictureDecoder::slowToDecode()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, slow);
+    FileHandle file = openRegularFile(at(name));
+    QVERIFY(file.isOpen());
+    QCOMPARE(isSlowToDecode(file, area), slow);
+    const LoadedPicture loaded = decodePicture(std::move(file), area);
+    if (name == "cut header.jpg")
+        QCOMPARE(loaded.problem, PictureProblem::Damaged);
+    else
+        QVERIFY2(!loaded.image.isNull(), qPrintable(loaded.detail));
 }
 
 QTEST_GUILESS_MAIN(TestPictureDecoder)
