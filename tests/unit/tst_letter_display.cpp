@@ -338,6 +338,9 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows_data()
     QTest::addColumn<QStringList>("decodes"); // that run to their end, in any order
     QTest::addColumn<QStringList>("never");   // that never run to their end: overtaken
     QTest::addColumn<QString>("shown");       // the file of the one picture the burst brings
+    // letters whose files are large progressive JPEGs: a tenth of a second to decode, an eternity
+    // to a stop, so that no key's decode ends before the next key comes, however slow the test
+    QTest::addColumn<QString>("photos");
 
     const auto file = [](const char *name) {
         return QStringLiteral("Slike/%1.jpg").arg(name);
@@ -345,25 +348,26 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows_data()
     // s is a PNG, whose decode cannot stop, so the latest key's decode goes beside it
     QTest::newRow("a slow picture overtaken by a quick one")
         << ""
-        << "sa" << QStringList{file("s"), file("a")} << QStringList{} << file("a");
-    // b, a JPEG, is stopped for č; the keys between wait for it to stop, each in place of the
-    // one before, and only the last starts
+        << "sa" << QStringList{file("s"), file("a")} << QStringList{} << file("a") << "";
+    // b is stopped for č; the keys between wait for it to stop, each in place of the one
+    // before, or are stopped in turn, and only the last runs to its end
     QTest::newRow("the keys between are never decoded")
         << ""
-        << "sbčca" << QStringList{file("s"), file("a")} << QStringList{file("č"), file("c")}
-        << file("a");
-    // a large progressive JPEG overtaken is stopped, not decoded to its end
+        << "sbčca" << QStringList{file("s"), file("a")}
+        << QStringList{file("b"), file("č"), file("c")} << file("a") << "bčc";
+    // a photo overtaken is stopped, not decoded to its end
     QTest::newRow("an overtaken photo is stopped")
         << ""
-        << "ha" << QStringList{file("a")} << QStringList{file("h")} << file("a");
+        << "ha" << QStringList{file("a")} << QStringList{file("h")} << file("a") << "h";
     QTest::newRow("a burst of one key decodes once")
-        << "" << QString(40, u's') << QStringList{file("s")} << QStringList{} << file("s");
+        << "" << QString(40, u's') << QStringList{file("s")} << QStringList{} << file("s") << "";
     QTest::newRow("overtaken by a key without a picture")
         << ""
-        << "sx" << QStringList{file("s"), file("empty")} << QStringList{} << file("empty");
+        << "sx" << QStringList{file("s"), file("empty")} << QStringList{} << file("empty") << "";
     QTest::newRow("ends on a picture seen before: shown at the key")
         << "a"
-        << "sha" << QStringList{file("s")} << QStringList{file("h")} << "";
+        << "sha" << QStringList{file("s")} << QStringList{file("h")} << ""
+        << "h";
 }
 
 void TestLetterDisplay::onlyTheLatestKeysPictureShows()
@@ -373,18 +377,25 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows()
     QFETCH(QStringList, decodes);
     QFETCH(QStringList, never);
     QFETCH(QString, shown);
+    QFETCH(QString, photos);
     largePicture(QStringLiteral("s.jpg"));
     picture(QStringLiteral("b.jpg"), Qt::yellow);
     picture(QStringLiteral("c.jpg"), Qt::cyan);
-    if (burst.contains(u'h')) {
-        // about a tenth of a second to decode, an eternity to a stop
-        QImageWriter photo(folder.filePath(QStringLiteral("Slike/h.jpg")), "JPEG");
-        photo.setProgressiveScanWrite(true);
+    const auto photoPath = [&](QChar letter) {
+        return folder.filePath(QStringLiteral("Slike/%1.jpg").arg(letter));
+    };
+    if (!photos.isEmpty()) {
         QImage noise(3000, 2000, QImage::Format_RGB32);
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x)
                 noise.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+        QImageWriter photo(photoPath(photos.front()), "JPEG");
+        photo.setProgressiveScanWrite(true);
         QVERIFY(photo.write(noise));
+        for (const QChar letter : photos.sliced(1)) {
+            QFile::remove(photoPath(letter));
+            QVERIFY(QFile::copy(photoPath(photos.front()), photoPath(letter)));
+        }
     }
     LetterDisplay display(area);
     for (const QChar typed : seenBefore)
