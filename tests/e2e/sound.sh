@@ -285,7 +285,9 @@ no_module)
         check_eventually "and the next keys' pictures" screen_shows picture_corner=red
         check "it says once why it has no sound" poll_until 10 told_once \
             "^bigletters: Zvok ni na voljo (.*${row#*:}.*), zato program teče brez zvoka\.$"
-        check "it reports that it ran without sound" grep -qx no-sound "$BIGLETTERS_REPORT"
+        # written just after the line above, which may be all the program has done yet
+        check "it reports that it ran without sound" \
+            poll_until "$(load_scaled 5)" grep -qx no-sound "$BIGLETTERS_REPORT"
         wait_until "the recording to go on" recorded_beyond "$(plus "$from" 1.5)"
         check "it plays no sound" silent 0 "$(recorded_seconds)"
         check "and opens no sound stream" test -z "$(pactl list short sink-inputs)"
