@@ -121,7 +121,7 @@ start_gnome() {
             { echo "gsettings cannot set org.gnome.desktop.$setting" >&2; exit 2; }
     done
 
-    # gnome-shell 43 now and then fails in its start on a busy machine (3 of 22 starts beside
+    # gnome-shell 43 now and then fails in its start on a busy machine (3 of 26 starts beside
     # twice as many busy processes as cores): it hangs, its main thread waiting on the pipe of a
     # child it forked to spawn ibus-daemon, which never gets to its exec; or it dies of a
     # segmentation fault. Either way Xwayland never answers, and that shell is no verdict on the
