@@ -27,7 +27,7 @@ window_manager=${pids[-1]}
 # another program behind, for the window switcher to switch to
 xmessage -geometry 300x100+10+10 another program &
 pids+=($!)
-other=$(wait_for_window xmessage 5) || exit 2
+other=$(wait_for_window xmessage "$(load_scaled 5)") || exit 2
 
 if [ "$chord" = control ]; then
     # the test below is worth something only if icewm answers some chord with a window, and only
@@ -56,7 +56,7 @@ if [ "$box" = late_window_manager ]; then
     start_program "$folder" nowait
     wait_until "the program to wait for the window manager" main_thread_waits "$app" || true
     kill -CONT "$window_manager"
-    window=$(wait_for_window Form1 5) || exit 2
+    window=$(wait_for_window Form1 "$(load_scaled 5)") || exit 2
     box=
 else
     start_program "$folder"

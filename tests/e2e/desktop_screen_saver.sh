@@ -49,6 +49,7 @@ check "it has not let go yet" not grep -q UnInhibit "$work/saver.log"
 click hot_spot 2
 wait_for_exit
 check "the hot spot ends the program with status 0" test "$exit_status" = 0
-# the program waits for the service's answer before it ends, so the service has had the call
-check "on the way out it lets the screen saver go" grep -qx 'UnInhibit 1' "$work/saver.log"
+# the program waits for the service's answer before it ends, but half a second at most: on a busy
+# machine the service may take the call after the program has gone
+check_eventually "on the way out it lets the screen saver go" grep -qx 'UnInhibit 1' "$work/saver.log"
 finish

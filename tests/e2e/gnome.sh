@@ -30,7 +30,7 @@ start_gnome
 # on the output, in the layout's pixels, must show the program's colour while the program runs
 xmessage -geometry 300x100+10+40 another program >/dev/null 2>&1 &
 pids+=($!)
-wait_for_window xmessage 10 >/dev/null || exit 2
+wait_for_window xmessage "$(load_seconds 10)" >/dev/null || exit 2
 named_points[other_program]="$((160 * 1024 / output_width)),$((90 * 768 / output_height))"
 # and its white text, 20 pixels lower, once the shell shows it
 named_points[other_text]="$((160 * 1024 / output_width)),$((110 * 768 / output_height))"

@@ -125,7 +125,8 @@ module_loaded() {
     done
     return 1
 }
-check "it loads its sound's module from the install's library folder" poll_until 5 module_loaded
+check "it loads its sound's module from the install's library folder" \
+    poll_until "$(load_scaled 5)" module_loaded
 check "and says nothing of a missing module" not grep -q 'knjižnice zvoka' "$work/stderr"
 check "it tells the parent which folder it looked in" \
     grep -qF "v družinski mapi s slikami $home/Slike še ni slik" "$work/stderr"

@@ -86,7 +86,7 @@ host_size() {
     echo "no window of the host's covers the 1920 x 1080 output" >&2
     return 1
 }
-check "the host covers the whole output" poll_until 10 host_size
+check "the host covers the whole output" poll_until "$(load_scaled 10)" host_size
 # the program's window is mapped some time after its process shows on the nested screen
 program_size_now() {
     DISPLAY=$nested XAUTHORITY=${nested_auth:-} xdotool search --onlyvisible --name '^Form1$' getwindowgeometry 2>/dev/null |
@@ -149,5 +149,5 @@ done
 kill -TERM "$app"
 wait_for_exit
 check "SIGTERM ends the launcher with status 143" test "$exit_status" = 143
-check "the host goes with it" poll_until 10 no_window_titled bigletters-host
+check "the host goes with it" poll_until "$(load_scaled 10)" no_window_titled bigletters-host
 finish

@@ -22,7 +22,7 @@ wait_until "the other program to hold the keyboard" grep -q held "$work/holder.o
 start_program "$folder" nowait
 # the holder's window of one pixel lies on the screen's top left corner, which start_program
 # would wait to see in the window's colour for as long as the holder runs
-window=$(wait_for_window Form1 5) || true
+window=$(wait_for_window Form1 "$(load_scaled 5)") || true
 wait_until "the window to cover the screen" \
     shows_now screen_shows Form1.top_right=background Form1.bottom_right=background || true
 without_grab='Tipkovnico drži drug program, zato jo program pusti pri miru'

@@ -338,8 +338,8 @@ second)
     checks_while_switched
     first=$app
     # bounded, as one that did not refuse would run its own program until stopped
-    timeout 10 bash "$launcher" --folder "$folder" >"$work/second.stdout" 2>"$work/second.stderr" &&
-        status=0 || status=$?
+    timeout "$(load_scaled 10)" bash "$launcher" --folder "$folder" >"$work/second.stdout" \
+        2>"$work/second.stderr" && status=0 || status=$?
     check "the second launcher ends with status 2" test "$status" = 2
     check "it says why" grep -qF "bigletters že teče na zaslonu $DISPLAY" "$work/second.stderr"
     app=$first
@@ -392,7 +392,7 @@ added_mode | added_mode_kill | added_mode_xorg)
     program_fills_screen
     if [ "$case" = added_mode ]; then
         click hot_spot 2
-        launcher_ended 10
+        launcher_ended "$(load_scaled 10)"
         check "the launcher ends with status 0" test "$exit_status" = 0
         check "the screen is 1920 x 1080 again" screen_is 1920x1080
     else
@@ -412,7 +412,7 @@ added_mode_stale)
     check_eventually "the screen is 1024 x 768 while the program runs" screen_is 1024x768
     program_fills_screen
     click hot_spot 2
-    launcher_ended 10
+    launcher_ended "$(load_scaled 10)"
     check "the launcher ends with status 0" test "$exit_status" = 0
     check "the screen is 1920 x 1080 again" screen_is 1920x1080
     check "the added mode is gone" mode_gone
@@ -441,7 +441,7 @@ XRANDR
     PATH=$work/bin:$PATH start_launcher
     program_fills_screen
     click hot_spot 2
-    launcher_ended 10
+    launcher_ended "$(load_scaled 10)"
     check "the launcher ends with status 0" test "$exit_status" = 0
     expected="--newmode bigletters-1024x768 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
 --addmode HDMI-1 bigletters-1024x768
@@ -506,7 +506,7 @@ runtime_shared | runtime_open | runtime_other | runtime_link)
     runtime_link) mkdir -m 700 "$work/own" && ln -s "$work/own" "$runtime" ;;
     esac
     XDG_RUNTIME_DIR=$runtime start_launcher
-    launcher_ended 10
+    launcher_ended "$(load_scaled 10)"
     check "the launcher ends with status 2" test "$exit_status" = 2
     check "it says why" grep -qF "mapa XDG_RUNTIME_DIR ($runtime) ni vaša mapa z dovoljenji 0700" \
         "$work/stderr"
@@ -539,7 +539,7 @@ spelling_screen | spelling_unix)
     number=${DISPLAY#:}
     other=":$number.0"
     [ "$case" = spelling_screen ] || other="unix:$number"
-    DISPLAY=$other timeout 10 bash "$launcher" --folder "$folder" >"$work/second.stdout" \
+    DISPLAY=$other timeout "$(load_scaled 10)" bash "$launcher" --folder "$folder" >"$work/second.stdout" \
         2>"$work/second.stderr" && status=0 || status=$?
     check "a second launcher on $other ends with status 2" test "$status" = 2
     check "it says the display is taken" grep -qF "bigletters že teče na zaslonu $other" "$work/second.stderr"
@@ -675,7 +675,7 @@ quiet)
     printf '%s\n' '#!/usr/bin/env bash' "echo \"\$*\" >$work/arguments" >"$work/tells"
     chmod +x "$work/tells"
     BIGLETTERS=$work/tells start_launcher --quiet
-    launcher_ended 10
+    launcher_ended "$(load_scaled 10)"
     check "the launcher ends with the program's status 0" test "$exit_status" = 0
     check "the program got --quiet" test "$(cat "$work/arguments")" = --quiet
     ;;
@@ -691,7 +691,7 @@ PROGRAM
     chmod +x "$work/silent"
     folder=$work/unprepared
     BIGLETTERS=$work/silent start_launcher
-    launcher_ended 10
+    launcher_ended "$(load_scaled 10)"
     check "the launcher ends with the program's status 0" test "$exit_status" = 0
     check_within 10 "the parent gets one notification" one_notification
     check "from bigletters, of normal urgency, titled as a shortfall" \
@@ -712,7 +712,7 @@ told_keyboard)
     check_within 30 "the program gives up the keyboard" \
         grep -q "Tipkovnico drži drug program" "$work/stderr"
     click hot_spot 2
-    launcher_ended 10
+    launcher_ended "$(load_scaled 10)"
     check "the launcher ends with status 0" test "$exit_status" = 0
     check_within 10 "the parent gets one notification" one_notification
     check "it says the keyboard was not held" \
@@ -725,7 +725,7 @@ all_well)
     start_launcher --quiet
     program_fills_screen
     click hot_spot 2
-    launcher_ended 10
+    launcher_ended "$(load_scaled 10)"
     check "the launcher ends with status 0" test "$exit_status" = 0
     check "the parent gets no notification" test -z "$(notifications)"
     check "the journal gets nothing" test ! -e "$work/logged"

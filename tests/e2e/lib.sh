@@ -361,7 +361,7 @@ start_program() {
     app=$!
     pids+=("$app")
     [ "${2:-}" = nowait ] && return
-    window=$(wait_for_window Form1 5) || return 0
+    window=$(wait_for_window Form1 "$(load_scaled 5)") || return 0
     wait_until "the window to cover the screen" covers_screen || true
 }
 covers_screen() {

@@ -121,13 +121,18 @@ start_gnome() {
             { echo "gsettings cannot set org.gnome.desktop.$setting" >&2; exit 2; }
     done
 
-    # its shortcuts in the log, which tells when mutter gives the shell its shortcuts back
-    MUTTER_DEBUG=keybindings gnome-shell --headless --wayland --virtual-monitor "${output_width}x$output_height" \
-        --wayland-display "bigletters-test-$BIGLETTERS_GNOME_RUN" >"$work/shell.log" 2>&1 &
-    shell=$!
-    pids+=("$shell")
-    gnome_wait "the shell's screenshots" bus_has_name org.gnome.Shell.Screenshot || gnome_broken
-    gnome_wait "the shell's Xwayland" xwayland_answers || gnome_broken
+    # gnome-shell 43 now and then fails in its start on a busy machine (3 of 26 starts beside
+    # twice as many busy processes as cores): it hangs, its main thread waiting on the pipe of a
+    # child it forked to spawn ibus-daemon, which never gets to its exec; or it dies of a
+    # segmentation fault. Either way Xwayland never answers, and that shell is no verdict on the
+    # program: it is ended and a new one started, once.
+    if ! start_shell; then
+        echo "the shell did not come up; its log ends:"
+        tail -n 5 "$work/shell.log"
+        stop_shell
+        echo "starting the shell once more"
+        start_shell || gnome_broken
+    fi
     export WAYLAND_DISPLAY=bigletters-test-$BIGLETTERS_GNOME_RUN
 
     coproc desktop { exec "$gnome_desktop" 2>"$work/desktop.log"; }
@@ -138,6 +143,28 @@ start_gnome() {
     # the shell opens its overview at the start; a test starts from the desktop
     gnome_wait "the overview to close" overview_closed_now || gnome_broken
     echo "the shell is ready after $((($(x_clock) - began) / 1000)) ms"
+}
+
+# start_shell: the shell, and its Xwayland as DISPLAY; fails when either does not come up
+start_shell() {
+    # its shortcuts in the log, which tells when mutter gives the shell its shortcuts back
+    MUTTER_DEBUG=keybindings gnome-shell --headless --wayland --virtual-monitor "${output_width}x$output_height" \
+        --wayland-display "bigletters-test-$BIGLETTERS_GNOME_RUN" >"$work/shell.log" 2>&1 &
+    shell=$!
+    pids+=("$shell")
+    gnome_wait "the shell's screenshots" bus_has_name org.gnome.Shell.Screenshot &&
+        gnome_wait "the shell's Xwayland" xwayland_answers
+}
+
+# stop_shell: the shell and what it started (its Xwayland) killed, and what they leave in the
+# way of the next one gone: the X server's locks and sockets, and Xwayland's cookie
+stop_shell() {
+    local pid started
+    started=$(pgrep -P "$shell" || true)
+    kill -KILL "$shell" 2>/dev/null || true
+    for pid in $started; do kill -KILL "$pid" 2>/dev/null || true; done
+    wait "$shell" 2>/dev/null || true
+    rm -f /tmp/.X[0-9]*-lock /tmp/.X11-unix/X[0-9]* "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*
 }
 
 # load_seconds SECONDS: a deadline of SECONDS on an idle machine, and as many times that as the

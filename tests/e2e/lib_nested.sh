@@ -31,7 +31,7 @@ centre_layout_on() {
 }
 
 # host_window: the id of the host's full-screen window, once it is mapped
-host_window() { wait_for_window bigletters-host 10; }
+host_window() { wait_for_window bigletters-host "$(load_scaled 10)"; }
 
 # host_covers_screen: on the last screenshot, the program's colour at the host screen's corners,
 # where icewm's task bar would be, and around the nested screen: one surface

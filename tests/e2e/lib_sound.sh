@@ -103,11 +103,11 @@ silent() {
 }
 
 # hear_eventually DESCRIPTION NAME [FROM_S [LENGTH_S]]: a check that polls until the recording
-# holds the reference, for up to five seconds
+# holds the reference, for up to five seconds on an idle machine (see load_scaled)
 hear_eventually() {
     local what=$1
     shift
-    if poll_until 5 quietly heard "$@"; then
+    if poll_until "$(load_scaled 5)" quietly heard "$@"; then
         check "$what" true
         [ $# -gt 1 ] || heard "$1" | sed 's/^/  /'
         return

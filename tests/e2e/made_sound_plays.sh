@@ -36,9 +36,9 @@ record_anew() {
     recorder=${pids[-1]}
 }
 
-# says KEY NAME: the key, in a recording of its own, then up to 3 s for the reference; pressed
-# again by a poll, as a busy machine's dropouts can break a sound's first play
-says() { record_anew && key "$1" && poll_until 3 quietly heard "$2"; }
+# says KEY NAME: the key, in a recording of its own, then up to 3 s (on an idle machine) for the
+# reference; pressed again by a poll, as a busy machine's dropouts can break a sound's first play
+says() { record_anew && key "$1" && poll_until "$(load_scaled 3)" quietly heard "$2"; }
 
 start_x 1024x768
 xmodmap -e "keycode 93 = ccaron Ccaron"

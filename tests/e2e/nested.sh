@@ -113,7 +113,7 @@ fi
 # another program behind, for the window switcher to switch to
 xmessage -geometry 300x100+10+10 another program &
 pids+=($!)
-wait_for_window xmessage 5 >/dev/null || exit 2
+wait_for_window xmessage "$(load_scaled 5)" >/dev/null || exit 2
 
 start_launcher
 window=$(host_window) || true

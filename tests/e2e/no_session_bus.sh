@@ -39,7 +39,7 @@ none_marked() {
 (cd "$folder" && env "$mark" "$program") >"$work/stdout" 2>"$work/stderr" &
 app=$!
 pids+=("$app")
-window=$(wait_for_window Form1 5) || true
+window=$(wait_for_window Form1 "$(load_scaled 5)") || true
 key a
 check_eventually "the program runs without a bus" screen_shows picture_corner=red
 check "while it runs it has started no process" none_marked

@@ -16,7 +16,7 @@ start_program "$folder"
 first=$app
 
 second_status=0
-(cd "$folder" && timeout 10 "$program") >"$work/second.out" 2>"$work/second.err" || second_status=$?
+(cd "$folder" && timeout "$(load_scaled 10)" "$program") >"$work/second.out" 2>"$work/second.err" || second_status=$?
 check "a second start ends with status 0" test "$second_status" = 0
 check "a second start says why on standard error" \
     grep -q 'Program že teče na tem zaslonu' "$work/second.err"

@@ -51,7 +51,7 @@ plain | added_mode)
         screen_shows picture_corner=red Picture1.bottom_right-13-9=red
     [ "$case" != plain ] || check "nothing is recorded to put back" nothing_recorded
     click hot_spot 2
-    session_ended 10
+    session_ended "$(load_scaled 10)"
     check "the session script ends with the program, status 0" test "$exit_status" = 0
     ;;
 quiet)
@@ -59,7 +59,7 @@ quiet)
     printf '%s\n' '#!/usr/bin/env bash' "echo \"\$*\" >$work/arguments" >"$work/tells"
     chmod +x "$work/tells"
     BIGLETTERS=$work/tells start_session --quiet
-    session_ended 10
+    session_ended "$(load_scaled 10)"
     check "the session ends with the program's status 0" test "$exit_status" = 0
     check "the program got --quiet" test "$(cat "$work/arguments")" = --quiet
     ;;

@@ -21,8 +21,9 @@ cp "$work/folder/Slike/a.jpg" "$work/folder/Slike/a.new" &&
 forty_a=()
 for _ in $(seq 40); do forty_a+=(a); done
 xdotool key --delay 5 "${forty_a[@]}" e
-# one decode of the photo, which the first key started, is half a second; forty are twenty
-check_within 4 "after 40 keys of the photo, e shows its picture promptly" \
+# one decode of the photo, which the first key started, is half a second; forty are twenty. A busy
+# machine makes both as many times longer, and the deadline with them (see load_scaled)
+check_within "$(load_scaled 4)" "after 40 keys of the photo, e shows its picture promptly" \
     screen_shows Picture1.centre=lime
 check "and its letter" region_dark Crka '>' 8000
 
@@ -33,7 +34,7 @@ cp "$work/folder/Slike/a.jpg" "$work/folder/Slike/a.new" &&
     mv "$work/folder/Slike/a.new" "$work/folder/Slike/a.jpg"
 xdotool key --delay 5 "${forty_a[@]}"
 click hot_spot 2
-check_within 4 "the hot spot ends the program while the photo decodes" program_ended
+check_within "$(load_scaled 4)" "the hot spot ends the program while the photo decodes" program_ended
 wait_for_exit
 check "it ends with status 0" test "$exit_status" = 0
 finish

@@ -45,7 +45,7 @@ told_once() { [ "$(grep -c "$1" "$work/stderr")" -eq 1 ]; }
 earlier() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # say LETTER: the key, then up to a second for its sound
-say() { key "$1" && poll_until 1 quietly heard "$1"; }
+say() { key "$1" && poll_until "$(load_scaled 1)" quietly heard "$1"; }
 
 # cut_without_click FROM_S NAME: the first cut after that time, by NAME's sound, steps from one
 # sample to the next no further than the cut sound's own largest step in the 200 ms before (a cut
@@ -97,7 +97,7 @@ formats)
     done
     key h
     check "a file that is no sound is told once on standard error" \
-        poll_until 5 grep -q "Zvoka »Zvoki/h.ogg« ni mogoče predvajati: datoteka ni zvok" \
+        poll_until "$(load_scaled 5)" grep -q "Zvoka »Zvoki/h.ogg« ni mogoče predvajati: datoteka ni zvok" \
         "$work/stderr"
     key h
     key a
@@ -143,7 +143,7 @@ added)
     key a
     hear_eventually "a says its sound" a
     mv "$work/c.wav" "$folder/Zvoki/c.wav"
-    check "c, added while the program runs, says its sound" poll_until 10 say c
+    check "c, added while the program runs, says its sound" poll_until "$(load_scaled 10)" say c
     ;;
 quiet)
     program_arguments=(--quiet)
@@ -181,7 +181,7 @@ server_killed)
     stop_sound_server
     pictures_work
     check "the program runs on without its server" program_alive
-    check "it says so once on standard error" poll_until 5 \
+    check "it says so once on standard error" poll_until "$(load_scaled 5)" \
         grep -q '^bigletters: Zvok ni na voljo (zvočni strežnik se je ustavil)' "$work/stderr"
     key a b a
     check_eventually "keys go on as ever" screen_shows picture_corner=red
@@ -191,7 +191,7 @@ server_killed)
     start_recording
     key a
     hear_eventually "a server started again is heard at the next key" a
-    check "its return is told once" poll_until 5 told_once '^bigletters: Zvok je spet na voljo'
+    check "its return is told once" poll_until "$(load_scaled 5)" told_once '^bigletters: Zvok je spet na voljo'
     check "and the loss was told once" told_once '^bigletters: Zvok ni na voljo'
     ;;
 late_server)
@@ -206,7 +206,7 @@ late_server)
     start_recording
     key b
     hear_eventually "the next key after the server came is heard" b
-    check "its coming is told once" poll_until 5 told_once '^bigletters: Zvok je spet na voljo'
+    check "its coming is told once" poll_until "$(load_scaled 5)" told_once '^bigletters: Zvok je spet na voljo'
     check "and the missing server was told once" told_once '^bigletters: Zvok ni na voljo'
     ;;
 no_click)
@@ -285,7 +285,9 @@ no_module)
         check_eventually "and the next keys' pictures" screen_shows picture_corner=red
         check "it says once why it has no sound" poll_until 10 told_once \
             "^bigletters: Zvok ni na voljo (.*${row#*:}.*), zato program teče brez zvoka\.$"
-        check "it reports that it ran without sound" grep -qx no-sound "$BIGLETTERS_REPORT"
+        # written just after the line above, which may be all the program has done yet
+        check "it reports that it ran without sound" \
+            poll_until "$(load_scaled 5)" grep -qx no-sound "$BIGLETTERS_REPORT"
         wait_until "the recording to go on" recorded_beyond "$(plus "$from" 1.5)"
         check "it plays no sound" silent 0 "$(recorded_seconds)"
         check "and opens no sound stream" test -z "$(pactl list short sink-inputs)"
