@@ -157,7 +157,8 @@ start_shell() {
 }
 
 # stop_shell: the shell and what it started (its Xwayland) killed, and what they leave in the
-# way of the next one gone: the X server's locks and sockets, and Xwayland's cookie
+# way of the next one gone: the X server's locks and sockets (on the test's own /tmp), and
+# Xwayland's cookie
 stop_shell() {
     local pid started
     started=$(pgrep -P "$shell" || true)
