@@ -77,13 +77,25 @@ heard() {
             "$match_correlation" >&2
         return 1
     fi
+    follows "$work/recording.raw" "$1"
+}
+# heard_after SECONDS NAME: the reference is heard, as heard hears it, after that point of the
+# recording: a sound heard before then says nothing of a key pressed since
+heard_after() {
+    local bytes
+    bytes=$(awk -v s="$1" 'BEGIN { printf "%d", int(s * 48000) * 2 }')
+    tail -c "+$((bytes + 1))" "$work/recording.raw" >"$work/recording_after.raw"
+    follows "$work/recording_after.raw" "$2" "after $1 s"
+}
+# follows RECORDING NAME [WHERE]: the reference's audible stretches follow in RECORDING
+follows() {
     local offset share gaps
-    read -r offset share gaps < <("$sound_match" follow "$work/recording.raw" "$work/$1.raw")
+    read -r offset share gaps < <("$sound_match" follow "$1" "$work/$2.raw")
     if awk -v s="$share" 'BEGIN { exit !(s >= 0.9) }'; then
-        echo "$1 heard at $offset s, dropouts adding up to $gaps ms"
+        echo "$2 heard at $offset s${3:+ $3}, dropouts adding up to $gaps ms"
         return 0
     fi
-    echo "$1 is not in the recording: of its stretches of 50 ms, $share follow at $offset s" >&2
+    echo "$2 is not in the recording${3:+ $3}: of its stretches of 50 ms, $share follow at $offset s" >&2
     return 1
 }
 not_heard() {

@@ -99,9 +99,10 @@ formats)
     check "a file that is no sound is told once on standard error" \
         poll_until "$(load_scaled 5)" grep -q "Zvoka »Zvoki/h.ogg« ni mogoče predvajati: datoteka ni zvok" \
         "$work/stderr"
+    played_on=$(recorded_seconds)
     key h
     key a
-    hear_eventually "the program plays on" a
+    check "the program plays on" poll_until "$(load_scaled 5)" quietly heard_after "$played_on" a
     check "and the bad file was told of once" test "$(grep -c 'Zvoki/h.ogg' "$work/stderr")" -eq 1
     ;;
 cuts)
