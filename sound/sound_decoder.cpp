@@ -56,6 +56,20 @@ struct ErrorFree
 };
 using Error = std::unique_ptr<GError, ErrorFree>;
 
+// A float file may hold samples past full scale, which a sound card would clip. The whole sound
+// is scaled down into full scale instead, its shape kept, before its level is measured: squared,
+// samples far past it overflow the meter, which then finds no level to lower.
+void intoFullScale(Pcm &pcm)
+{
+    double peak = 0.0;
+    for (const float sample : pcm.samples)
+        peak = std::max(peak, std::abs(double(sample)));
+    if (peak <= 1.0)
+        return;
+    for (float &sample : pcm.samples)
+        sample = float(double(sample) / peak);
+}
+
 DecodedSound failed(QString problem)
 {
     return {std::nullopt, std::move(problem)};
@@ -349,6 +363,7 @@ DecodedSound decodeBytes(const QByteArray &bytes, const SoundFormat &format,
         return failed(problem);
     if (pcm.frames() == 0)
         return failed(soundTexts::notASound());
+    intoFullScale(pcm);
     return {std::move(pcm), {}};
 }
 

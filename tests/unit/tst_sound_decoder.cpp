@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -370,27 +371,57 @@ void TestSoundDecoder::rawMemoPlaysLikeAMadeOne()
                             .arg(word)));
 }
 
-// A float file may hold what no sound card can play, nor any loudness meter measure.
+// A float file may hold what no sound card can play, nor any loudness meter measure: samples
+// that are no number are silence, and a sound past full scale is scaled into it, its shape kept
+// (a card would clip it), before the level it is played at is measured.
 void TestSoundDecoder::nonFiniteSamplesAreSilence()
 {
-    std::vector<float> samples;
-    for (int frame = 0; frame < 24'000; ++frame)
-        samples.push_back(float(0.1 * std::sin(2 * M_PI * 440 * frame / 48'000.0)));
-    for (std::size_t at = 100; at < samples.size(); at += 997)
-        samples[at] = std::numeric_limits<float>::quiet_NaN();
-    samples[5000] = std::numeric_limits<float>::infinity();
-    samples[6000] = -std::numeric_limits<float>::infinity();
-    QFile file(path(QStringLiteral("nan.wav")));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const QByteArray content = floatWav(samples);
-    QCOMPARE(file.write(content), content.size());
-    file.close();
-    for (const DecodedSound &decoded :
-         {decodeSound(file.fileName()), decodeForPlaying(openRegularFile(file.fileName()))}) {
-        QVERIFY2(decoded.pcm, qPrintable(decoded.problem));
-        QVERIFY(std::abs(decoded.pcm->seconds() - 0.5) < 0.01);
-        QVERIFY(std::all_of(decoded.pcm->samples.begin(), decoded.pcm->samples.end(),
-                            [](float sample) { return std::isfinite(sample); }));
+    const auto tone = [](double amplitude) {
+        std::vector<float> samples;
+        for (int frame = 0; frame < 24'000; ++frame)
+            samples.push_back(float(amplitude * std::sin(2 * M_PI * 440 * frame / 48'000.0)));
+        return samples;
+    };
+    std::vector<float> notNumbers = tone(0.1);
+    for (std::size_t at = 100; at < notNumbers.size(); at += 997)
+        notNumbers[at] = std::numeric_limits<float>::quiet_NaN();
+    notNumbers[5000] = std::numeric_limits<float>::infinity();
+    notNumbers[6000] = -std::numeric_limits<float>::infinity();
+    // 20 ms so far past full scale that its squares overflow the meter
+    std::vector<float> burst(960, 2e19f);
+    for (std::size_t at = 0; at < burst.size(); at += 2)
+        burst[at] = -2e19f;
+    struct Case
+    {
+        QString name;
+        std::vector<float> samples;
+        double seconds;
+    };
+    for (const Case &sound : {Case{QStringLiteral("nan.wav"), notNumbers, 0.5},
+                              Case{QStringLiteral("loud.wav"), tone(1e6), 0.5},
+                              Case{QStringLiteral("burst.wav"), burst, 0.02}}) {
+        QFile file(path(sound.name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray content = floatWav(sound.samples);
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+        const QByteArray name = sound.name.toUtf8();
+        for (const DecodedSound &decoded :
+             {decodeSound(file.fileName()), decodeForPlaying(openRegularFile(file.fileName()))}) {
+            QVERIFY2(decoded.pcm, qPrintable(decoded.problem));
+            const std::vector<float> &samples = decoded.pcm->samples;
+            QVERIFY2(std::abs(decoded.pcm->seconds() - sound.seconds) < 0.01, name);
+            QVERIFY2(std::all_of(samples.begin(), samples.end(),
+                                 [](float sample) {
+                                     return std::isfinite(sample) && std::abs(sample) <= 1.0f;
+                                 }),
+                     name);
+            // clipped, a tone a million times full scale would be nearly all at full scale
+            const auto nearFullScale = std::count_if(samples.begin(), samples.end(),
+                                                     [](float s) { return std::abs(s) >= 0.99f; });
+            if (sound.name == QLatin1String("loud.wav"))
+                QVERIFY2(nearFullScale < std::ptrdiff_t(samples.size() / 10), name);
+        }
     }
 }
 
