@@ -235,26 +235,27 @@ void TestPictureDecoder::slowToDecode_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("slow");
-    QTest::newRow("JPEG larger than the area") << "large.jpg" << true;
-    QTest::newRow("JPEG a little larger") << "slightly large.jpg" << true;
-    QTest::newRow("JPEG within the area") << "small.jpg" << false;
-    QTest::newRow("PNG, whatever its size") << "png named jpg.jpg" << true;
+    QTest::addColumn<PictureProblem>("problem"); // the decode's after it
+    QTest::newRow("JPEG larger than the area") << "large.jpg" << true << PictureProblem::None;
+    QTest::newRow("JPEG a little larger") << "slightly large.jpg" << true << PictureProblem::None;
+    QTest::newRow("JPEG within the area") << "small.jpg" << false << PictureProblem::None;
+    QTest::newRow("PNG, whatever its size") << "png named jpg.jpg" << true << PictureProblem::None;
     // libjpeg's reason is the decoder's to give, at once
-    QTest::newRow("JPEG whose header is cut short") << "cut header.jpg" << false;
+    QTest::newRow("JPEG whose header is cut short")
+        << "cut header.jpg" << false << PictureProblem::Damaged;
 }
 
 void TestPictureDecoder::slowToDecode()
 {
     QFETCH(QString, name);
     QFETCH(bool, slow);
+    QFETCH(PictureProblem, problem);
     FileHandle file = openRegularFile(at(name));
     QVERIFY(file.isOpen());
     QCOMPARE(isSlowToDecode(file, area), slow);
     const LoadedPicture loaded = decodePicture(std::move(file), area);
-    if (name == "cut header.jpg")
-        QCOMPARE(loaded.problem, PictureProblem::Damaged);
-    else
-        QVERIFY2(!loaded.image.isNull(), qPrintable(loaded.detail));
+    QVERIFY2(loaded.problem == problem, qPrintable(loaded.detail));
+    QCOMPARE(loaded.image.isNull(), problem != PictureProblem::None);
 }
 
 QTEST_GUILESS_MAIN(TestPictureDecoder)

@@ -161,7 +161,7 @@ private slots:
     void boundedByItsStream_data();
     void boundedByItsStream();
     void rawMemoPlaysLikeAMadeOne();
-    void nonFiniteSamplesAreSilence();
+    void floatSamplesNoCardCanPlay();
     void decodesOffTheGuiThread();
     void stopsWhenAsked();
     void safeLevel_data();
@@ -374,7 +374,7 @@ void TestSoundDecoder::rawMemoPlaysLikeAMadeOne()
 // A float file may hold what no sound card can play, nor any loudness meter measure: samples
 // that are no number are silence, and a sound past full scale is scaled into it, its shape kept
 // (a card would clip it), before the level it is played at is measured.
-void TestSoundDecoder::nonFiniteSamplesAreSilence()
+void TestSoundDecoder::floatSamplesNoCardCanPlay()
 {
     const auto tone = [](double amplitude) {
         std::vector<float> samples;
@@ -396,10 +396,11 @@ void TestSoundDecoder::nonFiniteSamplesAreSilence()
         QString name;
         std::vector<float> samples;
         double seconds;
+        bool aTone; // which must keep its shape, not be clipped to a square
     };
-    for (const Case &sound : {Case{QStringLiteral("nan.wav"), notNumbers, 0.5},
-                              Case{QStringLiteral("loud.wav"), tone(1e6), 0.5},
-                              Case{QStringLiteral("burst.wav"), burst, 0.02}}) {
+    for (const Case &sound : {Case{QStringLiteral("nan.wav"), notNumbers, 0.5, false},
+                              Case{QStringLiteral("loud.wav"), tone(1e6), 0.5, true},
+                              Case{QStringLiteral("burst.wav"), burst, 0.02, false}}) {
         QFile file(path(sound.name));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const QByteArray content = floatWav(sound.samples);
@@ -419,7 +420,7 @@ void TestSoundDecoder::nonFiniteSamplesAreSilence()
             // clipped, a tone a million times full scale would be nearly all at full scale
             const auto nearFullScale = std::count_if(samples.begin(), samples.end(),
                                                      [](float s) { return std::abs(s) >= 0.99f; });
-            if (sound.name == QLatin1String("loud.wav"))
+            if (sound.aTone)
                 QVERIFY2(nearFullScale < std::ptrdiff_t(samples.size() / 10), name);
         }
     }
