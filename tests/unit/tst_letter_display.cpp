@@ -50,8 +50,11 @@ private:
     void picture(const QString &name, QColor colour) const;
     // a picture larger than the area, so slow to decode, by default in a format other than JPEG
     void largePicture(const QString &name, const char *format = "PNG") const;
+    // each decode's file and whether it was one ahead of keys, in the order they ended
+    using Decodes = QList<QPair<QString, bool>>;
+    static void recordDecodes(LetterDisplay &display, Decodes &into);
     // the files decoded for keys, in the order their decodes ended
-    static QStringList keyDecodes(const QList<QPair<QString, bool>> &decodes);
+    static QStringList keyDecodes(const Decodes &decodes);
 
     const QSize area{400, 600};
     QTemporaryDir folder;
@@ -100,7 +103,14 @@ void TestLetterDisplay::largePicture(const QString &name, const char *format) co
     QVERIFY(image.save(folder.filePath(QStringLiteral("Slike/") + name), format));
 }
 
-QStringList TestLetterDisplay::keyDecodes(const QList<QPair<QString, bool>> &decodes)
+void TestLetterDisplay::recordDecodes(LetterDisplay &display, Decodes &into)
+{
+    connect(&display, &LetterDisplay::decoded, [&into](const QString &name, bool ahead) {
+        into.append({name, ahead});
+    });
+}
+
+QStringList TestLetterDisplay::keyDecodes(const Decodes &decodes)
 {
     QStringList files;
     for (const auto &[file, ahead] : decodes) {
@@ -279,10 +289,8 @@ void TestLetterDisplay::changedFileShowsAtNextKey()
     // a file kept in the same clock tick as it was written would not be trusted (racy)
     QTRY_VERIFY(settled(QString::fromUtf8(path)));
     LetterDisplay display(area);
-    QList<QPair<QString, bool>> decoded;
-    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
-        decoded.append({name, ahead});
-    });
+    Decodes decoded;
+    recordDecodes(display, decoded);
     QVERIFY(press(display, typed));
     QCOMPARE(keyDecodes(decoded).size(), 1);
 
@@ -401,10 +409,8 @@ void TestLetterDisplay::onlyTheLatestKeysPictureShows()
     for (const QChar typed : seenBefore)
         QVERIFY(press(display, typed));
 
-    QList<QPair<QString, bool>> decoded;
-    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
-        decoded.append({name, ahead});
-    });
+    Decodes decoded;
+    recordDecodes(display, decoded);
     QStringList brought;
     connect(&display, &LetterDisplay::pictureReady,
             [&](const PictureShown &picture) { brought.append(picture.pictureFile); });
@@ -434,16 +440,12 @@ void TestLetterDisplay::slowPicturesAreDecodedAheadWhenIdle()
     largePicture(QStringLiteral("b.jpg"));
     // a display whose area is not known yet decodes nothing ahead: it would be of the wrong size
     LetterDisplay unplaced(area);
-    QList<QPair<QString, bool>> decodedUnplaced;
-    connect(&unplaced, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
-        decodedUnplaced.append({name, ahead});
-    });
+    Decodes decodedUnplaced;
+    recordDecodes(unplaced, decodedUnplaced);
     LetterDisplay display(area);
     display.setPictureArea(area);
-    QList<QPair<QString, bool>> decoded;
-    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
-        decoded.append({name, ahead});
-    });
+    Decodes decoded;
+    recordDecodes(display, decoded);
     const QPair<QString, bool> bAhead{QStringLiteral("Slike/b.jpg"), true};
     QTRY_VERIFY(decoded.contains(bAhead));
     // the quick ones, listed before it, are left to their keys
@@ -469,10 +471,8 @@ void TestLetterDisplay::largeJpegsAreDecodedAhead()
     largePicture(QStringLiteral("b.jpg"), "JPEG");
     LetterDisplay display(area);
     display.setPictureArea(area);
-    QList<QPair<QString, bool>> decoded;
-    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
-        decoded.append({name, ahead});
-    });
+    Decodes decoded;
+    recordDecodes(display, decoded);
     const QPair<QString, bool> bAhead{QStringLiteral("Slike/b.jpg"), true};
     QTRY_VERIFY(decoded.contains(bAhead));
     // the JPEGs of the area's size are left to their keys
@@ -503,10 +503,8 @@ void TestLetterDisplay::aheadResultIsNotShownForANewerKey()
     // four times b's pixels: its decode ends long after b's has, and its end is told after
     png(QStringLiteral("s.jpg"), QSize(5000, 5000));
     LetterDisplay display(area);
-    QList<QPair<QString, bool>> decoded;
-    connect(&display, &LetterDisplay::decoded, [&](const QString &name, bool ahead) {
-        decoded.append({name, ahead});
-    });
+    Decodes decoded;
+    recordDecodes(display, decoded);
     QStringList brought;
     connect(&display, &LetterDisplay::pictureReady,
             [&](const PictureShown &picture) { brought.append(picture.pictureFile); });
